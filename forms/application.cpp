@@ -1,0 +1,128 @@
+#include "application.h"
+
+#include "dialogs.h"
+#include "form.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+TApplication *Application = nullptr;
+
+namespace {
+
+bool HasDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true; // offscreen, vnc and the like bring their own screen
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+QString ApplicationTitleFromPath(const QString &executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ErrorReportText(const QString &errorText)
+{
+    if (!errorText.isEmpty() && errorText.back() > u'.')
+        return errorText + u'.';
+    return errorText;
+}
+
+TApplication::TApplication(int &argc, char **argv)
+{
+    if (!HasDisplay()) {
+        std::fputs("dipswitch: no display to open the window on (DISPLAY is not set)\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    // One style everywhere, so that the window's pixel geometry holds on any desktop.
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    qtApplication_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    forms_.clear();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // The window's font family is a Windows one; Liberation Sans has its metrics.
+    QFont::insertSubstitution(u"MS Sans Serif"_s, u"Liberation Sans"_s);
+    title_ = ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
+    QApplication::setWindowIcon(QIcon(u":/MAINICON"_s));
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form)
+{
+    if (!mainForm_)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run()
+{
+    if (mainForm_ && mainForm_->VisibleAtStart())
+        mainForm_->Show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::quit();
+}
+
+void TApplication::Dispatch(const std::function<void()> &handler)
+{
+    if (handlerDepth_ > 0) {
+        handler();
+        return;
+    }
+    ++handlerDepth_;
+    try {
+        handler();
+        --handlerDepth_;
+    } catch (const std::exception &error) {
+        --handlerDepth_;
+        ShowException(error);
+    } catch (...) {
+        --handlerDepth_;
+        ShowException(std::runtime_error("Unbekannter Fehler"));
+    }
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    ShowErrorReport(ErrorReportText(QString::fromUtf8(error.what())));
+}
+
+int TApplication::RunModal(QDialog &dialog)
+{
+    const int savedDepth = handlerDepth_;
+    handlerDepth_ = 0;
+    const int result = dialog.exec();
+    handlerDepth_ = savedDepth;
+    return result;
+}

@@ -1,0 +1,7 @@
+#include "printer.h"
+
+#include <QWidget>
+
+void PrintWidget(QWidget &)
+{
+}

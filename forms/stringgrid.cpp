@@ -1,0 +1,336 @@
+#include "stringgrid.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+unsigned Bit(TGridOption option)
+{
+    return 1u << static_cast<unsigned>(option);
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent)
+    : QWidget(parent)
+    , TControl(static_cast<QWidget &>(*this))
+    , color_(ColorFromName(u"clWhite"_s))
+    , fixedColor_(ColorFromName(u"clBtnFace"_s))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Resize();
+    col_ = fixedCols_;
+    row_ = fixedRows_;
+}
+
+bool TStringGrid::HasOption(TGridOption option) const
+{
+    return (options_ & Bit(option)) != 0;
+}
+
+void TStringGrid::SetColCount(int count)
+{
+    colCount_ = count;
+    Resize();
+}
+
+void TStringGrid::SetRowCount(int count)
+{
+    rowCount_ = count;
+    Resize();
+}
+
+void TStringGrid::Resize()
+{
+    rowHeights_.resize(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
+    cells_.resize(static_cast<std::size_t>(rowCount_));
+    for (auto &row : cells_)
+        row.resize(static_cast<std::size_t>(colCount_));
+    update();
+}
+
+void TStringGrid::CheckIndex(int col, int row) const
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+        throw std::out_of_range("Grid index out of range");
+}
+
+int TStringGrid::RowHeights(int row) const
+{
+    CheckIndex(0, row);
+    return rowHeights_[static_cast<std::size_t>(row)];
+}
+
+void TStringGrid::SetRowHeights(int row, int height)
+{
+    CheckIndex(0, row);
+    rowHeights_[static_cast<std::size_t>(row)] = std::max(0, height);
+    update();
+}
+
+int TStringGrid::ColWidths(int col) const
+{
+    CheckIndex(col, 0);
+    return defaultColWidth_;
+}
+
+QString TStringGrid::Cells(int col, int row) const
+{
+    CheckIndex(col, row);
+    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+void TStringGrid::SetCells(int col, int row, const QString &text)
+{
+    CheckIndex(col, row);
+    QString &cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    if (cell == text)
+        return;
+    cell = text;
+    update(CellRect(col, row));
+}
+
+bool TStringGrid::IsSelectable(int col, int row) const
+{
+    return col >= fixedCols_ && col < colCount_ && row >= fixedRows_ && row < rowCount_;
+}
+
+void TStringGrid::SetRow(int row)
+{
+    if (!IsSelectable(col_, row))
+        throw std::out_of_range("Grid index out of range");
+    MoveCurrentAndClick(col_, row);
+}
+
+void TStringGrid::SetCol(int col)
+{
+    if (!IsSelectable(col, row_))
+        throw std::out_of_range("Grid index out of range");
+    MoveCurrentAndClick(col, row_);
+}
+
+bool TStringGrid::MoveCurrent(int col, int row)
+{
+    if (col == col_ && row == row_)
+        return false;
+    update(CellRect(col_, row_));
+    col_ = col;
+    row_ = row;
+    update(CellRect(col_, row_));
+    return true;
+}
+
+void TStringGrid::MoveCurrentAndClick(int col, int row)
+{
+    if (MoveCurrent(col, row))
+        Fire(OnClick);
+}
+
+QRect TStringGrid::CellRect(int col, int row) const
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+        return {};
+    int top = kBorderWidth;
+    for (int r = 0; r < row; ++r) {
+        const int height = rowHeights_[static_cast<std::size_t>(r)];
+        if (height > 0)
+            top += height + kLineWidth;
+    }
+    const int left = kBorderWidth + col * (defaultColWidth_ + kLineWidth);
+    const int height = rowHeights_[static_cast<std::size_t>(row)];
+    if (height <= 0)
+        return {};
+    return {left, top, defaultColWidth_, height};
+}
+
+bool TStringGrid::CellAt(QPoint position, int &col, int &row) const
+{
+    for (int r = 0; r < rowCount_; ++r) {
+        for (int c = 0; c < colCount_; ++c) {
+            if (CellRect(c, r).contains(position)) {
+                col = c;
+                row = r;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TStringGrid::SetProperty(const QString &name, const QJsonValue &value)
+{
+    if (name == u"ColCount") {
+        SetColCount(value.toInt());
+    } else if (name == u"RowCount") {
+        SetRowCount(value.toInt());
+    } else if (name == u"FixedCols") {
+        fixedCols_ = value.toInt();
+        col_ = std::max(col_, fixedCols_);
+    } else if (name == u"FixedRows") {
+        fixedRows_ = value.toInt();
+        row_ = std::max(row_, fixedRows_);
+    } else if (name == u"DefaultColWidth") {
+        defaultColWidth_ = value.toInt();
+        update();
+    } else if (name == u"DefaultRowHeight") {
+        defaultRowHeight_ = value.toInt();
+        std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
+        update();
+    } else if (name == u"Color") {
+        color_ = ColorFromName(value.toString());
+        update();
+    } else if (name == u"FixedColor") {
+        fixedColor_ = ColorFromName(value.toString());
+        update();
+    } else if (name == u"Options") {
+        options_ = 0;
+        static const std::pair<const char16_t *, TGridOption> names[] = {
+            {u"goFixedVertLine", TGridOption::goFixedVertLine},
+            {u"goFixedHorzLine", TGridOption::goFixedHorzLine},
+            {u"goVertLine", TGridOption::goVertLine},
+            {u"goHorzLine", TGridOption::goHorzLine},
+        };
+        const QJsonArray options = value.toArray();
+        for (const QJsonValue &option : options) {
+            const QString optionName = option.toString();
+            const auto found = std::find_if(std::begin(names), std::end(names),
+                                            [&](const auto &entry) { return optionName == QStringView(entry.first); });
+            if (found == std::end(names))
+                Unknown(u"grid option"_s, optionName);
+            options_ |= Bit(found->second);
+        }
+        update();
+    } else if (name == u"ScrollBars") {
+        if (value.toString() != u"ssNone")
+            Unknown(u"scroll bar setting"_s, value.toString());
+        scrollBars_ = TScrollStyle::ssNone;
+    } else {
+        TControl::SetProperty(name, value);
+    }
+}
+
+void TStringGrid::BindEvent(const QString &event, const THandler &handler)
+{
+    if (event == u"OnClick")
+        OnClick = NotifyHandler(handler, event);
+    else
+        TControl::BindEvent(event, handler);
+}
+
+void TStringGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Window));
+
+    // Sunken border, two pixels deep.
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    painter.setPen(pal.color(QPalette::Mid));
+    painter.drawLine(outer.topLeft(), outer.topRight());
+    painter.drawLine(outer.topLeft(), outer.bottomLeft());
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+    painter.drawLine(outer.topRight(), outer.bottomRight());
+    painter.setPen(pal.color(QPalette::Shadow));
+    painter.drawLine(inner.topLeft(), inner.topRight());
+    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    painter.setPen(pal.color(QPalette::Midlight));
+    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    painter.drawLine(inner.topRight(), inner.bottomRight());
+
+    painter.setClipRect(rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth));
+    const QColor lineColor = pal.color(QPalette::Dark);
+    for (int row = 0; row < rowCount_; ++row) {
+        for (int col = 0; col < colCount_; ++col) {
+            const QRect cell = CellRect(col, row);
+            if (cell.isEmpty())
+                continue;
+            const bool fixed = row < fixedRows_ || col < fixedCols_;
+            painter.fillRect(cell, fixed ? fixedColor_ : color_);
+            const bool vertLine = HasOption(fixed ? TGridOption::goFixedVertLine : TGridOption::goVertLine);
+            const bool horzLine = HasOption(fixed ? TGridOption::goFixedHorzLine : TGridOption::goHorzLine);
+            const QColor gap = pal.color(QPalette::Window);
+            painter.fillRect(cell.right() + 1, cell.top(), kLineWidth, cell.height() + kLineWidth, vertLine ? lineColor : gap);
+            painter.fillRect(cell.left(), cell.bottom() + 1, cell.width() + kLineWidth, kLineWidth, horzLine ? lineColor : gap);
+
+            painter.setPen(pal.color(QPalette::WindowText));
+            painter.drawText(cell.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+            if (hasFocus() && col == col_ && row == row_) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = cell;
+                focus.backgroundColor = color_;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            }
+        }
+    }
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    int col = 0;
+    int row = 0;
+    if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row) && IsSelectable(col, row)) {
+        tracking_ = true;
+        MoveCurrent(col, row);
+    }
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    int col = 0;
+    int row = 0;
+    if (tracking_ && CellAt(event->position().toPoint(), col, row) && IsSelectable(col, row))
+        MoveCurrent(col, row);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !tracking_)
+        return;
+    tracking_ = false;
+    Fire(OnClick);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    int col = col_;
+    int row = row_;
+    switch (event->key()) {
+    case Qt::Key_Left: col = std::max(fixedCols_, col - 1); break;
+    case Qt::Key_Right: col = std::min(colCount_ - 1, col + 1); break;
+    case Qt::Key_Up: row = std::max(fixedRows_, row - 1); break;
+    case Qt::Key_Down: row = std::min(rowCount_ - 1, row + 1); break;
+    case Qt::Key_PageUp: row = fixedRows_; break;
+    case Qt::Key_PageDown: row = rowCount_ - 1; break;
+    case Qt::Key_Home:
+        col = fixedCols_;
+        if (control)
+            row = fixedRows_;
+        break;
+    case Qt::Key_End:
+        col = colCount_ - 1;
+        if (control)
+            row = rowCount_ - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    MoveCurrentAndClick(col, row);
+}

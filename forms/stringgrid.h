@@ -1,0 +1,94 @@
+#pragma once
+
+#include "control.h"
+
+#include <QWidget>
+
+#include <vector>
+
+enum class TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine };
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A table of text cells with a current cell. The fixed (header) rows and
+// columns can never become current. OnClick fires when a mouse click on a
+// cell ends, after every keyboard move of the current cell, and, nested
+// inside the call, when the program moves the current cell elsewhere.
+class TStringGrid : public QWidget, public TControl
+{
+public:
+    explicit TStringGrid(QWidget *parent);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    int DefaultColWidth() const { return defaultColWidth_; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    QColor Color() const { return color_; }
+    QColor FixedColor() const { return fixedColor_; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    bool HasOption(TGridOption option) const;
+
+    void SetColCount(int count);
+    void SetRowCount(int count);
+
+    int RowHeights(int row) const;
+    void SetRowHeights(int row, int height);
+    int ColWidths(int col) const;
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString &text);
+
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+    // Moving the current cell to a different cell runs OnClick before returning.
+    void SetRow(int row);
+    void SetCol(int col);
+
+    // Where a cell is drawn, in the grid's own coordinates; empty for cells
+    // of zero height or width.
+    QRect CellRect(int col, int row) const;
+
+    void SetProperty(const QString &name, const QJsonValue &value) override;
+    void BindEvent(const QString &event, const THandler &handler) override;
+
+    TNotifyEvent OnClick;
+
+    // Room the sunken border takes on every side.
+    static constexpr int kBorderWidth = 2;
+    static constexpr int kLineWidth = 1;
+    // Cell text starts this far inside the cell's left and top edges.
+    static constexpr int kTextInset = 2;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool IsSelectable(int col, int row) const;
+    // Returns whether the current cell changed; fires nothing.
+    bool MoveCurrent(int col, int row);
+    void MoveCurrentAndClick(int col, int row);
+    bool CellAt(QPoint position, int &col, int &row) const;
+    void Resize();
+    void CheckIndex(int col, int row) const;
+
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    std::vector<int> rowHeights_;
+    std::vector<std::vector<QString>> cells_; // [row][col]
+    int col_ = 1;
+    int row_ = 1;
+    QColor color_;
+    QColor fixedColor_;
+    unsigned options_ = 0;
+    TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
+    bool tracking_ = false;
+};

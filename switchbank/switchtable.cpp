@@ -1,0 +1,61 @@
+#include "switchtable.h"
+
+namespace switchbank {
+
+std::string SwitchTable::cell(int col, int row) const
+{
+    return cells_.at(row).at(col);
+}
+
+void SwitchTable::setCell(int col, int row, std::string_view text)
+{
+    cells_.at(row).at(col) = text;
+}
+
+void labelHeader(CellAccess &table)
+{
+    for (int col = 0; col < kSwitchCount; ++col)
+        table.setCell(col, kHeaderRow, "S" + std::to_string(col + 1));
+}
+
+void clear(CellAccess &table)
+{
+    for (int col = 0; col < kSwitchCount; ++col) {
+        table.setCell(col, kOnRow, "");
+        table.setCell(col, kOffRow, kOffText);
+    }
+}
+
+void showAddress(CellAccess &table, int address)
+{
+    for (int exponent = kSwitchCount - 1; exponent >= 0; --exponent) {
+        const int weight = 1 << exponent;
+        if (address >= weight) {
+            setSwitch(table, kOnRow, exponent);
+            address -= weight;
+        }
+    }
+}
+
+void setSwitch(CellAccess &table, int row, int col)
+{
+    if (row == kOnRow) {
+        table.setCell(col, kOnRow, kOnText);
+        table.setCell(col, kOffRow, "");
+    } else if (row == kOffRow) {
+        table.setCell(col, kOnRow, "");
+        table.setCell(col, kOffRow, kOffText);
+    }
+}
+
+int readAddress(const CellAccess &table)
+{
+    int total = 0;
+    for (int col = 0; col < kSwitchCount; ++col) {
+        if (table.cell(col, kOnRow) == kOnText)
+            total += 1 << col;
+    }
+    return total;
+}
+
+} // namespace switchbank

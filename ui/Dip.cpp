@@ -1,0 +1,154 @@
+#include "Dip.h"
+
+#include "application.h"
+#include "dialogs.h"
+#include "gridcells.h"
+#include "integertext.h"
+#include "switchtable.h"
+
+using namespace Qt::StringLiterals;
+using namespace switchbank;
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+
+std::optional<std::int32_t> ParseAddress(const QString &text)
+{
+    return parseIntegerText(text.toStdString());
+}
+
+} // namespace
+
+TForm2::TForm2()
+    : TForm(u":/ui/Dip.layout.json"_s)
+{
+    Publish(u"Label1"_s, Label1);
+    Publish(u"Label2"_s, Label2);
+    Publish(u"Label3"_s, Label3);
+    Publish(u"Label4"_s, Label4);
+    Publish(u"SpeedButton1"_s, SpeedButton1);
+    Publish(u"Button1"_s, Button1);
+    Publish(u"StringGrid1"_s, StringGrid1);
+    Publish(u"Edit2"_s, Edit2);
+    Publish(u"Button2"_s, Button2);
+    Publish(u"Button3"_s, Button3);
+    Publish(u"Button4"_s, Button4);
+
+    Publish(u"FormCreate"_s, &TForm2::FormCreate);
+    Publish(u"Edit2Change"_s, &TForm2::Edit2Change);
+    Publish(u"Edit2KeyPress"_s, &TForm2::Edit2KeyPress);
+    Publish(u"Edit2Click"_s, &TForm2::Edit2Click);
+    Publish(u"StringGrid1Click"_s, &TForm2::StringGrid1Click);
+    Publish(u"Button1Click"_s, &TForm2::Button1Click);
+    Publish(u"Button2Click"_s, &TForm2::Button2Click);
+    Publish(u"Button3Click"_s, &TForm2::Button3Click);
+    Publish(u"Button4Click"_s, &TForm2::Button4Click);
+    Publish(u"Label4Click"_s, &TForm2::Label4Click);
+    Publish(u"SpeedButton1Click"_s, &TForm2::SpeedButton1Click);
+}
+
+void TForm2::FormCreate(TObject *)
+{
+    // Parking the current cell runs the grid's click handling once, which
+    // writes the address of the (empty) ON row into the field: "0".
+    StringGrid1->SetRow(kParkingRow);
+    GridCells cells(*StringGrid1);
+    labelHeader(cells);
+    for (int col = 0; col < kSwitchCount; ++col)
+        cells.setCell(col, kOffRow, kOffText);
+    StringGrid1->SetRowHeights(kParkingRow, 0);
+}
+
+void TForm2::Edit2Change(TObject *)
+{
+    Label3->SetVisible(false);
+    const auto address = ParseAddress(Edit2->Text());
+    if (!address) {
+        // The switches keep showing the last address that could be read.
+        Label3->SetVisible(true);
+        return;
+    }
+    GridCells cells(*StringGrid1);
+    clear(cells);
+    int x = *address;
+    if (x > kMaxAddress) {
+        x = kMaxAddress;
+        Edit2->SetText(u"1023"_s);
+    }
+    showAddress(cells, x);
+}
+
+void TForm2::Edit2KeyPress(TObject *, QChar &Key)
+{
+    if (Key != QChar(u'\r'))
+        return;
+    GridCells cells(*StringGrid1);
+    clear(cells);
+    int x = 0;
+    if (const auto address = ParseAddress(Edit2->Text())) {
+        // Already clamped by Edit2Change on its way into the field.
+        x = *address;
+    } else {
+        ShowMessage(u"Only integer values from 1 to 1023 !"_s);
+        Edit2->SetText(u"1"_s);
+        x = 1;
+    }
+    showAddress(cells, x);
+}
+
+void TForm2::Edit2Click(TObject *)
+{
+    StringGrid1->SetRow(kParkingRow);
+}
+
+void TForm2::StringGrid1Click(TObject *)
+{
+    const int row = StringGrid1->Row();
+    const int col = StringGrid1->Col();
+    GridCells cells(*StringGrid1);
+    setSwitch(cells, row, col);
+    const int total = readAddress(cells);
+    Edit2->SetText(QString::fromStdString(formatAddress(total)));
+    // Park again, so no switch cell stays marked and the next click on any
+    // switch is a move of the current cell.
+    StringGrid1->SetRow(kParkingRow);
+}
+
+void TForm2::SetCaptions(const QString &address, const QString &switchSettings, const QString &exit)
+{
+    SetCaption(u"Velkaro"_s);
+    Label1->SetCaption(address);
+    Label2->SetCaption(switchSettings);
+    Button1->SetCaption(exit);
+}
+
+void TForm2::Button2Click(TObject *)
+{
+    SetCaptions(u"DMX Address:"_s, u"DIP Switch Settings"_s, u"E&nd"_s);
+}
+
+void TForm2::Button3Click(TObject *)
+{
+    SetCaptions(u"DMX-Adresse:"_s, u"DIP-Schalter-Einstellungen:"_s, u"E&nde"_s);
+}
+
+void TForm2::Button4Click(TObject *)
+{
+    SetCaptions(u"Adresse DMX:"_s, u"Réglage Interrupteurs DIP"_s, u"&Quitter"_s);
+}
+
+void TForm2::Button1Click(TObject *)
+{
+    Application->Terminate();
+}
+
+void TForm2::Label4Click(TObject *)
+{
+    ShowMessage(u"Programmiert 2026 vom dipswitch-Team für Velkaro."_s);
+}
+
+void TForm2::SpeedButton1Click(TObject *)
+{
+    Print();
+}
