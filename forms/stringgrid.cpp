@@ -174,11 +174,12 @@ void TStringGrid::SetProperty(const QString &name, const QJsonValue &value)
     } else if (name == u"RowCount") {
         SetRowCount(value.toInt());
     } else if (name == u"FixedCols") {
+        // The current cell starts at the first cell that is not fixed.
         fixedCols_ = value.toInt();
-        col_ = std::max(col_, fixedCols_);
+        col_ = fixedCols_;
     } else if (name == u"FixedRows") {
         fixedRows_ = value.toInt();
-        row_ = std::max(row_, fixedRows_);
+        row_ = fixedRows_;
     } else if (name == u"DefaultColWidth") {
         defaultColWidth_ = value.toInt();
         update();

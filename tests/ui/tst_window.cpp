@@ -137,6 +137,7 @@ private Q_SLOTS:
         QCOMPARE(grid->RowHeights(1), 24);
         QCOMPARE(grid->RowHeights(3), 0);
         QCOMPARE(grid->Row(), 3);
+        QCOMPARE(grid->Col(), 0);
         // Every column and every visible row fits inside the control.
         QVERIFY(grid->rect().contains(grid->CellRect(9, 2).adjusted(0, 0, 2, 2)));
     }
