@@ -1,0 +1,15 @@
+# One window captioned Velkaro, client area 368 x 250, centred on the screen.
+source "$(dirname "$0")/lib.sh"
+start_program
+window_geometry
+[ "$width" -eq 368 ] && [ "$height" -eq 250 ] || fail "client area ${width}x${height}"
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+[ $((x * 2 + width - screen_width)) -le 1 ] && [ $((x * 2 + width - screen_width)) -ge -1 ] \
+  || fail "left $x on a screen $screen_width wide"
+[ $((y * 2 + height - screen_height)) -le 1 ] && [ $((y * 2 + height - screen_height)) -ge -1 ] \
+  || fail "top $y on a screen $screen_height high"
+xprop -id "$window" WM_NAME | grep -q '"Velkaro"' || fail "title: $(xprop -id "$window" WM_NAME)"
+# Not resizable: the window manager is told the minimum and maximum are equal.
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 368 by 250" || fail "no minimum size"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "maximum size: 368 by 250" || fail "no maximum size"
+echo "window at $x,$y ${width}x${height}"
