@@ -28,6 +28,20 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+QtMessageHandler previousMessageHandler = nullptr;
+
+// While Qt connects to the window system, a failure is fatal to Qt; say so in
+// one line and end, instead of aborting with a core dump.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        previousMessageHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "dipswitch: cannot open the window: %s\n", message.section(u'\n', 0, 0).toLocal8Bit().constData());
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 QString ApplicationTitleFromPath(const QString &executablePath)
@@ -56,7 +70,9 @@ TApplication::TApplication(int &argc, char **argv)
     }
     // One style everywhere, so that the window's pixel geometry holds on any desktop.
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    previousMessageHandler = qInstallMessageHandler(StartupMessageHandler);
     qtApplication_ = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previousMessageHandler);
     QApplication::setPalette(QApplication::style()->standardPalette());
     Application = this;
 }

@@ -8,14 +8,30 @@
 
 namespace {
 
+// A message box centred on the screen once it has its final size, rather
+// than over whichever window happens to be active.
+class CentredMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
 void RunMessageBox(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, Application->Title(), text, QMessageBox::Ok);
+    CentredMessageBox box(icon, Application->Title(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        box.move(screen->geometry().center() - box.rect().center());
     Application->RunModal(box);
 }
 

@@ -4,6 +4,7 @@
 #include "layoutloader.h"
 #include "printer.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QJsonArray>
@@ -169,6 +170,16 @@ void TForm::ApplyBorder()
         setMaximumSize(constraints_.MaxWidth > 0 ? constraints_.MaxWidth : QWIDGETSIZE_MAX,
                        constraints_.MaxHeight > 0 ? constraints_.MaxHeight : QWIDGETSIZE_MAX);
     }
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A window of fixed size stays that size when maximised; not every
+    // window system honours the size limits by itself.
+    if (event->type() == QEvent::WindowStateChange && borderStyle_ == TBorderStyle::bsSingle
+        && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
 void TForm::PlaceOnDesktop()

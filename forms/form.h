@@ -60,6 +60,8 @@ public:
     void BindEvent(const QString &event, const THandler &handler);
 
 protected:
+    void changeEvent(QEvent *event) override;
+
     template <class Control>
     void Publish(const QString &name, Control *&field)
     {

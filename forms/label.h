@@ -21,11 +21,11 @@ public:
 
     void SetProperty(const QString &name, const QJsonValue &value) override;
     void BindEvent(const QString &event, const THandler &handler) override;
-    void Loaded() override;
 
     TNotifyEvent OnClick;
 
 protected:
+    void Loaded() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

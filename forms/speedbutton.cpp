@@ -9,8 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPixmap TransparentPixmap(const QImage &picture, QRgb transparent)
+// The colour of the bottom-left pixel is the picture's background.
+QPixmap TransparentPixmap(const QImage &picture)
 {
+    const QRgb transparent = picture.pixel(0, picture.height() - 1);
     QPixmap pixmap = QPixmap::fromImage(picture);
     pixmap.setMask(QBitmap::fromImage(picture.createMaskFromColor(transparent, Qt::MaskInColor)));
     return pixmap;
@@ -35,18 +37,14 @@ void TSpeedButton::SetGlyph(const QImage &glyph, int numGlyphs)
 {
     glyph_ = glyph.convertToFormat(QImage::Format_RGB32);
     numGlyphs_ = std::max(1, numGlyphs);
-    if (glyph_.isNull()) {
-        normal_ = disabled_ = QPixmap();
-        update();
-        return;
+    normal_ = disabled_ = QPixmap();
+    if (!glyph_.isNull()) {
+        const int width = glyph_.width() / numGlyphs_;
+        const QImage normal = glyph_.copy(0, 0, width, glyph_.height());
+        const QImage disabled = numGlyphs_ >= 2 ? glyph_.copy(width, 0, width, glyph_.height()) : Greyed(normal);
+        normal_ = TransparentPixmap(normal);
+        disabled_ = TransparentPixmap(disabled);
     }
-    const int width = glyph_.width() / numGlyphs_;
-    const QRgb transparent = glyph_.pixel(0, glyph_.height() - 1);
-    const QImage normalPicture = glyph_.copy(0, 0, width, glyph_.height());
-    const QImage disabledPicture = numGlyphs_ >= 2 ? glyph_.copy(width, 0, width, glyph_.height())
-                                                   : Greyed(normalPicture);
-    normal_ = TransparentPixmap(normalPicture, transparent);
-    disabled_ = TransparentPixmap(disabledPicture, numGlyphs_ >= 2 ? transparent : Greyed(normalPicture).pixel(0, glyph_.height() - 1));
     update();
 }
 

@@ -19,11 +19,11 @@ public:
 
     void SetProperty(const QString &name, const QJsonValue &value) override;
     void BindEvent(const QString &event, const THandler &handler) override;
-    void Loaded() override;
 
     TNotifyEvent OnClick;
 
 protected:
+    void Loaded() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

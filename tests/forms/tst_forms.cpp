@@ -90,6 +90,8 @@ private Q_SLOTS:
         QCOMPARE(capture.Icon(), QMessageBox::NoIcon);
         QCOMPARE(capture.Buttons(), QStringList{u"OK"_s});
         QVERIFY(capture.ApplicationModal());
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY((capture.FrameGeometry().center() - screenCentre).manhattanLength() <= 4);
     }
 
     void escapingErrorIsReported()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 // Watches for the next message box, records what it shows and closes it with
@@ -18,6 +19,7 @@ public:
     QMessageBox::Icon Icon() const { return icon_; }
     QStringList Buttons() const { return buttons_; }
     bool ApplicationModal() const { return applicationModal_; }
+    QRect FrameGeometry() const { return frameGeometry_; }
 
 private:
     void Poll()
@@ -33,6 +35,7 @@ private:
             text_ = box->text();
             icon_ = box->icon();
             applicationModal_ = box->windowModality() == Qt::ApplicationModal;
+            frameGeometry_ = box->frameGeometry();
             for (QAbstractButton *button : box->buttons())
                 buttons_ << button->text();
             box->button(QMessageBox::Ok)->click();
@@ -42,6 +45,7 @@ private:
     QObject guard_; // drops a pending poll when the capture goes away
     bool seen_ = false;
     bool applicationModal_ = false;
+    QRect frameGeometry_;
     QString title_;
     QString text_;
     QMessageBox::Icon icon_ = QMessageBox::NoIcon;

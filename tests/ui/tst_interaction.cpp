@@ -253,6 +253,20 @@ private Q_SLOTS:
         QCOMPARE(window->Button4->Caption(), u"&Français"_s);
     }
 
+    // After the program replaces the text the cursor stands at its end, so
+    // typing goes on from there.
+    void cursorAfterReplacement()
+    {
+        WindowFixture window;
+        QTest::keyClicks(window->Edit2, u"5120"_s);
+        QCOMPARE(window->Edit2->Text(), u"1023"_s);
+        QCOMPARE(window->Edit2->cursorPosition(), 4);
+        QVERIFY(!window->Edit2->hasSelectedText());
+        QTest::keyClick(window->Edit2, Qt::Key_Backspace);
+        QCOMPARE(window->Edit2->Text(), u"102"_s);
+        QCOMPARE(window.ShownAddress(), 102);
+    }
+
     void germanRightAfterStartOnlyAddsColon()
     {
         WindowFixture window;

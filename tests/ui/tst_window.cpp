@@ -35,6 +35,9 @@ private Q_SLOTS:
         QCOMPARE(Form2->BorderStyle(), TBorderStyle::bsSingle);
         QCOMPARE(Form2->Position(), TPosition::poDesktopCenter);
         QVERIFY(!Form2->Scaled());
+        QCOMPARE(Form2->BiDiMode(), TBiDiMode::bdRightToLeftNoAlign);
+        QCOMPARE(Form2->layoutDirection(), Qt::LeftToRight); // positions are never mirrored
+        QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(Form2->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
         QCOMPARE(QFontInfo(Form2->font()).family(), u"Liberation Sans"_s);
         QCOMPARE(Form2->font().pixelSize(), 13);
@@ -45,6 +48,14 @@ private Q_SLOTS:
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         QVERIFY(qAbs(Form2->frameGeometry().center().x() - desktop.center().x()) <= 1);
         QVERIFY(qAbs(Form2->frameGeometry().center().y() - desktop.center().y()) <= 1);
+    }
+
+    void maximisingKeepsSize()
+    {
+        Form2->showMaximized();
+        QTest::qWait(50);
+        QCOMPARE(Form2->size(), QSize(368, 250));
+        Form2->showNormal();
     }
 
     void controls_data()

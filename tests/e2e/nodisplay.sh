@@ -1,0 +1,22 @@
+# Without a display the program and the run command each say so in one line
+# and exit non-zero, without a crash.
+set -uo pipefail
+program=${1:?path of the dipswitch binary}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+check() { # name, status, output
+  [ "$2" -ne 0 ] || fail "$1 exited with status 0"
+  [ "$2" -lt 128 ] || fail "$1 was killed by a signal (status $2): $3"
+  [ "$(printf '%s\n' "$3" | grep -c .)" -eq 1 ] || fail "$1 said more than one line: $3"
+  echo "$1: $3"
+}
+
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); status=$?
+check "dipswitch without DISPLAY" "$status" "$output"
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/tests/scripts/run" 2>&1); status=$?
+check "run without DISPLAY" "$status" "$output"
+# A display that is set but not there: Qt's own warnings may come first, but
+# the program must end cleanly, not abort.
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711 "$program" >/dev/null 2>&1; status=$?
+[ "$status" -eq 1 ] || fail "unreachable display: status $status"
