@@ -1,5 +1,8 @@
 #include "stringgrid.h"
 
+#include "accessiblegrid.h"
+
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QKeyEvent>
@@ -26,6 +29,11 @@ TStringGrid::TStringGrid(QWidget *parent)
     , color_(ColorFromName(u"clWhite"_s))
     , fixedColor_(ColorFromName(u"clBtnFace"_s))
 {
+    static const bool accessibleRegistered = [] {
+        QAccessible::installFactory(&AccessibleGrid::Factory);
+        return true;
+    }();
+    Q_UNUSED(accessibleRegistered);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     Resize();
@@ -98,6 +106,10 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
         return;
     cell = text;
     update(CellRect(col, row));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, QVariant());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool TStringGrid::IsSelectable(int col, int row) const

@@ -2,6 +2,7 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,19 @@ private Q_SLOTS:
         window.ClickCell(9, kOffRow);
         QCOMPARE(window->Edit2->Text(), u"0"_s);
         QCOMPARE(window.ShownAddress(), 0);
+    }
+
+    // A screen reader hears the whole switch bank as one value.
+    void switchesAsAccessibleValue()
+    {
+        WindowFixture window;
+        QTest::keyClicks(window->Edit2, u"5"_s);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window->StringGrid1);
+        QVERIFY(grid);
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QCOMPARE(grid->text(QAccessible::Name), u"DIP-Schalter"_s);
+        QCOMPARE(grid->text(QAccessible::Value),
+                 u"S1 ON, S2 OFF, S3 ON, S4 OFF, S5 OFF, S6 OFF, S7 OFF, S8 OFF, S9 OFF, S10 OFF"_s);
     }
 
     void clickOnSwitchAlreadyOnRunsNoChange()
