@@ -75,11 +75,6 @@ void TControl::SetName(const QString &name)
     widget_.setObjectName(name);
 }
 
-int TControl::Left() const { return widget_.x(); }
-int TControl::Top() const { return widget_.y(); }
-int TControl::Width() const { return widget_.width(); }
-int TControl::Height() const { return widget_.height(); }
-
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     widget_.setGeometry(left, top, width, height);

@@ -27,10 +27,6 @@ public:
     QString Name() const { return name_; }
     void SetName(const QString &name);
 
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
     void SetBounds(int left, int top, int width, int height);
 
     bool Visible() const;

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -95,9 +96,8 @@ void TForm::SetProperty(const QString &name, const QJsonValue &value)
         position_ = EnumFromName<TPosition, 2>(value.toString(),
             {{{u"poDesigned", TPosition::poDesigned}, {u"poDesktopCenter", TPosition::poDesktopCenter}}});
     } else if (name == u"Color") {
-        color_ = ColorFromName(value.toString());
         QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, color_);
+        palette.setColor(QPalette::Window, ColorFromName(value.toString()));
         setPalette(palette);
         setAutoFillBackground(true);
     } else if (name == u"Font") {

@@ -42,7 +42,6 @@ public:
     TBiDiMode BiDiMode() const { return biDiMode_; }
     TSizeConstraints Constraints() const { return constraints_; }
     bool Scaled() const { return scaled_; }
-    QColor Color() const { return color_; }
 
     bool VisibleAtStart() const { return visibleAtStart_; }
     void Show();
@@ -104,7 +103,6 @@ private:
     TPosition position_ = TPosition::poDesigned;
     TBiDiMode biDiMode_ = TBiDiMode::bdLeftToRight;
     TSizeConstraints constraints_;
-    QColor color_;
     QSize clientSize_;
     bool scaled_ = true;
     bool visibleAtStart_ = false;

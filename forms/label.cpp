@@ -29,17 +29,13 @@ void TLabel::SetProperty(const QString &name, const QJsonValue &value)
     } else if (name == u"Alignment") {
         const QString alignment = value.toString();
         if (alignment == u"taCenter")
-            alignment_ = TAlignment::taCenter;
+            setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         else if (alignment == u"taRightJustify")
-            alignment_ = TAlignment::taRightJustify;
+            setAlignment(Qt::AlignRight | Qt::AlignTop);
         else if (alignment == u"taLeftJustify")
-            alignment_ = TAlignment::taLeftJustify;
+            setAlignment(Qt::AlignLeft | Qt::AlignTop);
         else
             Unknown(u"alignment"_s, alignment);
-        const Qt::Alignment horizontal = alignment_ == TAlignment::taCenter ? Qt::AlignHCenter
-                                       : alignment_ == TAlignment::taRightJustify ? Qt::AlignRight
-                                                                                 : Qt::AlignLeft;
-        setAlignment(horizontal | Qt::AlignTop);
     } else {
         TControl::SetProperty(name, value);
     }

@@ -4,8 +4,6 @@
 
 #include <QLabel>
 
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-
 // A caption. With AutoSize it keeps its left and top and takes the size of
 // its text whenever the caption or font changes.
 class TLabel : public QLabel, public TControl
@@ -15,9 +13,6 @@ public:
 
     QString Caption() const override { return text(); }
     void SetCaption(const QString &caption) override;
-
-    bool AutoSize() const { return autoSize_; }
-    TAlignment Alignment() const { return alignment_; }
 
     void SetProperty(const QString &name, const QJsonValue &value) override;
     void BindEvent(const QString &event, const THandler &handler) override;
@@ -32,5 +27,4 @@ private:
     void AdjustBounds();
 
     bool autoSize_ = true;
-    TAlignment alignment_ = TAlignment::taLeftJustify;
 };

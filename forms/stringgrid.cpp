@@ -86,12 +86,6 @@ void TStringGrid::SetRowHeights(int row, int height)
     update();
 }
 
-int TStringGrid::ColWidths(int col) const
-{
-    CheckIndex(col, 0);
-    return defaultColWidth_;
-}
-
 QString TStringGrid::Cells(int col, int row) const
 {
     CheckIndex(col, row);

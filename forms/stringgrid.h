@@ -25,7 +25,6 @@ public:
     int DefaultColWidth() const { return defaultColWidth_; }
     int DefaultRowHeight() const { return defaultRowHeight_; }
     QColor Color() const { return color_; }
-    QColor FixedColor() const { return fixedColor_; }
     TScrollStyle ScrollBars() const { return scrollBars_; }
     bool HasOption(TGridOption option) const;
 
@@ -34,7 +33,6 @@ public:
 
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
-    int ColWidths(int col) const;
 
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString &text);

@@ -16,10 +16,5 @@ sleep 0.3
 region german-again
 differs german german-again && fail "Alt+D did not bring the German caption back"
 xdotool key --window "$window" alt+n
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "Alt+N did not end the program"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+expect_clean_exit "Alt+N"
 echo "Alt+F, Alt+D and Alt+N work"

@@ -47,3 +47,15 @@ window_geometry() {
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
+
+# Waits up to five seconds for the program to end by itself, with status 0.
+expect_clean_exit() {
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+  grep -qiE "core dumped|segmentation" "$scratch/stderr" && fail "crashed: $(cat "$scratch/stderr")"
+  return 0
+}

@@ -38,6 +38,7 @@ private Q_SLOTS:
         QCOMPARE(Form2->BiDiMode(), TBiDiMode::bdRightToLeftNoAlign);
         QCOMPARE(Form2->layoutDirection(), Qt::LeftToRight); // positions are never mirrored
         QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(Form2->Label3->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(Form2->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
         QCOMPARE(QFontInfo(Form2->font()).family(), u"Liberation Sans"_s);
         QCOMPARE(Form2->font().pixelSize(), 13);
