@@ -36,7 +36,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     Q_UNUSED(accessibleRegistered);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    Resize();
+    ResizeCells();
     col_ = fixedCols_;
     row_ = fixedRows_;
 }
@@ -49,16 +49,16 @@ bool TStringGrid::HasOption(TGridOption option) const
 void TStringGrid::SetColCount(int count)
 {
     colCount_ = count;
-    Resize();
+    ResizeCells();
 }
 
 void TStringGrid::SetRowCount(int count)
 {
     rowCount_ = count;
-    Resize();
+    ResizeCells();
 }
 
-void TStringGrid::Resize()
+void TStringGrid::ResizeCells()
 {
     rowHeights_.resize(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
     cells_.resize(static_cast<std::size_t>(rowCount_));

@@ -71,7 +71,7 @@ private:
     bool MoveCurrent(int col, int row);
     void MoveCurrentAndClick(int col, int row);
     bool CellAt(QPoint position, int &col, int &row) const;
-    void Resize();
+    void ResizeCells();
     void CheckIndex(int col, int row) const;
 
     int colCount_ = 5;
