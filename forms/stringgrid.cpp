@@ -274,15 +274,23 @@ void TStringGrid::paintEvent(QPaintEvent *)
             painter.setPen(pal.color(QPalette::WindowText));
             painter.drawText(cell.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                              cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
-            if (hasFocus() && col == col_ && row == row_) {
-                QStyleOptionFocusRect focus;
-                focus.initFrom(this);
-                focus.rect = cell;
-                focus.backgroundColor = color_;
-                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-            }
+            if (hasFocus() && col == col_ && row == row_)
+                DrawFocus(painter, cell);
         }
     }
+    // A current cell that cannot be seen (in a zero-height row) still leaves
+    // keyboard users a sign of where the focus is: around the whole grid.
+    if (hasFocus() && CellRect(col_, row_).isEmpty())
+        DrawFocus(painter, rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth));
+}
+
+void TStringGrid::DrawFocus(QPainter &painter, const QRect &area) const
+{
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = area;
+    focus.backgroundColor = color_;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <vector>
 
 enum class TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine };
@@ -73,6 +75,7 @@ private:
     bool CellAt(QPoint position, int &col, int &row) const;
     void ResizeCells();
     void CheckIndex(int col, int row) const;
+    void DrawFocus(QPainter &painter, const QRect &area) const;
 
     int colCount_ = 5;
     int rowCount_ = 5;

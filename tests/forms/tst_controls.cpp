@@ -258,6 +258,20 @@ private Q_SLOTS:
         QCOMPARE(grid->Row(), 1); // the click fell below the last visible row
     }
 
+    // With the current cell out of sight, focus shows around the grid.
+    void gridShowsFocusWhenCurrentCellIsHidden()
+    {
+        auto *edit = new TEdit(window_.get());
+        TStringGrid *grid = MakeGrid();
+        grid->SetRow(3);
+        grid->SetRowHeights(3, 0);
+        const QImage unfocused = grid->grab().toImage();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Tab); // focus frames show after keyboard moves
+        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(grid->grab().toImage() != unfocused);
+    }
+
     void gridDrawsTextInsideCell()
     {
         TStringGrid *grid = MakeGrid();
