@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-class QPainter;
-
 #include <vector>
+
+class QPainter;
 
 enum class TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine };
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
