@@ -1,11 +1,11 @@
 #include "application.h"
 
-#include "dialogs.h"
+#include "accessiblegrid.h"
+#include "apptitle.h"
 #include "form.h"
 
+#include <QAccessible>
 #include <QApplication>
-#include <QDialog>
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QStyle>
@@ -44,24 +44,6 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
 
 } // namespace
 
-QString ApplicationTitleFromPath(const QString &executablePath)
-{
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.isEmpty())
-        return name;
-    return name.left(1) + name.mid(1).toLower();
-}
-
-QString ErrorReportText(const QString &errorText)
-{
-    if (!errorText.isEmpty() && errorText.back() > u'.')
-        return errorText + u'.';
-    return errorText;
-}
-
 TApplication::TApplication(int &argc, char **argv)
 {
     if (!HasDisplay()) {
@@ -87,8 +69,9 @@ void TApplication::Initialize()
 {
     // The window's font family is a Windows one; Liberation Sans has its metrics.
     QFont::insertSubstitution(u"MS Sans Serif"_s, u"Liberation Sans"_s);
-    title_ = ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
+    SetApplicationTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()));
     QApplication::setWindowIcon(QIcon(u":/MAINICON"_s));
+    QAccessible::installFactory(&AccessibleGrid::Factory);
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
@@ -110,35 +93,7 @@ void TApplication::Terminate()
     QCoreApplication::quit();
 }
 
-void TApplication::Dispatch(const std::function<void()> &handler)
+QString TApplication::Title() const
 {
-    if (handlerDepth_ > 0) {
-        handler();
-        return;
-    }
-    ++handlerDepth_;
-    try {
-        handler();
-        --handlerDepth_;
-    } catch (const std::exception &error) {
-        --handlerDepth_;
-        ShowException(error);
-    } catch (...) {
-        --handlerDepth_;
-        ShowException(std::runtime_error("Unbekannter Fehler"));
-    }
-}
-
-void TApplication::ShowException(const std::exception &error)
-{
-    ShowErrorReport(ErrorReportText(QString::fromUtf8(error.what())));
-}
-
-int TApplication::RunModal(QDialog &dialog)
-{
-    const int savedDepth = handlerDepth_;
-    handlerDepth_ = 0;
-    const int result = dialog.exec();
-    handlerDepth_ = savedDepth;
-    return result;
+    return ApplicationTitle();
 }

@@ -2,22 +2,11 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 class QApplication;
-class QDialog;
 class TForm;
-
-// The executable's file name without directory and without everything from
-// its first ".", every character after the first in lower case.
-QString ApplicationTitleFromPath(const QString &executablePath);
-
-// The text of the default error report: a "." is added when the error's text
-// ends in a character that sorts after "." (a letter or digit, say).
-QString ErrorReportText(const QString &errorText);
 
 class TApplication
 {
@@ -45,19 +34,8 @@ public:
     void Run();
     void Terminate();
 
-    QString Title() const { return title_; }
-    void SetTitle(const QString &title) { title_ = title; }
+    QString Title() const;
     TForm *MainForm() const { return mainForm_; }
-
-    // The one way a handler runs. An error escaping the outermost handler is
-    // shown as the default error report and the event loop carries on;
-    // inside a nested handler it travels on to the handler that caused it.
-    void Dispatch(const std::function<void()> &handler);
-
-    void ShowException(const std::exception &error);
-
-    // Runs a modal dialog; handlers started from inside it count as outermost.
-    int RunModal(QDialog &dialog);
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
@@ -65,8 +43,6 @@ private:
     std::unique_ptr<QApplication> qtApplication_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm *mainForm_ = nullptr;
-    QString title_;
-    int handlerDepth_ = 0;
 };
 
 extern TApplication *Application;

@@ -11,9 +11,7 @@ public:
     explicit TButton(QWidget *parent);
 
     QString Caption() const override { return text(); }
-    void SetCaption(const QString &caption) override { setText(caption); }
-
-    void BindEvent(const QString &event, const THandler &handler) override;
+    void SetCaption(const QString &caption) { setText(caption); }
 
     TNotifyEvent OnClick;
 };

@@ -3,28 +3,30 @@
 #include "tobject.h"
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 
-class QJsonValue;
 class QWidget;
-class TForm;
 
-// Colours by the names the layout uses (clBtnFace, clSilver, clWindowText).
-QColor ColorFromName(const QString &name);
+// The system colours a window is designed with.
+enum class TColor { clBtnFace, clSilver, clWindowText, clWhite };
+QColor ColorOf(TColor color);
 
-// Applies a layout font ({"Name", "Height", "Charset", "Color", "Style"}) on
-// top of an inherited one. A negative height is the character height in pixels.
-QFont FontFromLayout(QFont base, const QJsonValue &font);
+// A font as designed: a family and a negative height, the character height
+// in pixels. Character set, colour and style stay the defaults.
+struct TFont
+{
+    QString Name;
+    int Height = -13;
+};
 
 // What every control of a form shares: a name, bounds in the form's client
-// area, visibility, a font, a place in the tab order and layout properties.
+// area, visibility, a font and a place in the tab order.
 class TControl : public TObject
 {
 public:
     explicit TControl(QWidget &widget);
 
-    QString Name() const { return name_; }
+    QString Name() const;
     void SetName(const QString &name);
 
     void SetBounds(int left, int top, int width, int height);
@@ -32,33 +34,21 @@ public:
     bool Visible() const;
     void SetVisible(bool visible);
 
+    void SetFont(const TFont &font);
+
     // -1 for controls that never take the keyboard focus.
     int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
 
-    virtual QString Caption() const;
-    virtual void SetCaption(const QString &caption);
-
-    // Layout properties by name; an unknown name is an ELayoutError.
-    virtual void SetProperty(const QString &name, const QJsonValue &value);
-    // Layout events by name ("OnClick"); an unknown event or a handler of the
-    // wrong signature is an ELayoutError.
-    virtual void BindEvent(const QString &event, const THandler &handler);
-    // While a layout is being read, setting properties fires no events.
-    void BeginLoading() { loading_ = true; }
-    void EndLoading();
+    virtual QString Caption() const { return {}; }
 
     QWidget &Widget() const { return widget_; }
 
 protected:
-    // Runs once every property of the layout has been set.
-    virtual void Loaded() {}
+    // Runs the handler bound to an event, if any, through the dispatch point.
     void Fire(const TNotifyEvent &event);
-    [[noreturn]] void Unknown(const QString &what, const QString &name) const;
-    static TNotifyEvent NotifyHandler(const THandler &handler, const QString &event);
 
 private:
     QWidget &widget_;
-    QString name_;
     int tabOrder_ = -1;
-    bool loading_ = false;
 };

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
-#include "application.h"
+#include "apptitle.h"
+#include "modal.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -29,10 +30,10 @@ protected:
 
 void RunMessageBox(QMessageBox::Icon icon, const QString &text)
 {
-    CentredMessageBox box(icon, Application->Title(), text, QMessageBox::Ok);
+    CentredMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    Application->RunModal(box);
+    RunModal(box);
 }
 
 } // namespace

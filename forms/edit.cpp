@@ -1,12 +1,10 @@
 #include "edit.h"
 
-#include "application.h"
+#include "dispatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-using namespace Qt::StringLiterals;
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -33,28 +31,12 @@ void TEdit::Change()
     Fire(OnChange);
 }
 
-void TEdit::BindEvent(const QString &event, const THandler &handler)
-{
-    if (event == u"OnChange") {
-        OnChange = NotifyHandler(handler, event);
-    } else if (event == u"OnClick") {
-        OnClick = NotifyHandler(handler, event);
-    } else if (event == u"OnKeyPress") {
-        const auto *keyPress = std::get_if<TKeyPressEvent>(&handler);
-        if (!keyPress)
-            throw ELayoutError("the handler bound to OnKeyPress takes the wrong arguments");
-        OnKeyPress = *keyPress;
-    } else {
-        TControl::BindEvent(event, handler);
-    }
-}
-
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
     if (OnKeyPress) {
         const QString typed = event->text();
         for (QChar key : typed) {
-            Application->Dispatch([&] { OnKeyPress(this, key); });
+            Dispatch([&] { OnKeyPress(this, key); });
             // A handler swallows a character by setting it to the null character.
             if (key.isNull()) {
                 event->accept();

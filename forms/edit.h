@@ -16,9 +16,6 @@ public:
     void SetText(const QString &text);
 
     QString Caption() const override { return text(); }
-    void SetCaption(const QString &caption) override { SetText(caption); }
-
-    void BindEvent(const QString &event, const THandler &handler) override;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;

@@ -3,101 +3,92 @@
 #include "control.h"
 #include "tobject.h"
 
-#include <QHash>
 #include <QWidget>
 
-#include <functional>
-#include <vector>
-
 enum class TBorderStyle { bsSizeable, bsSingle };
+enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 enum class TPosition { poDesigned, poDesktopCenter };
-enum class TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum class TBiDiMode { bdLeftToRight, bdRightToLeftNoAlign };
 
 struct TSizeConstraints
 {
-    int MaxWidth = 0;  // outer size, 0 for no limit
+    int MaxWidth = 0; // outer size, 0 for no limit
     int MaxHeight = 0;
 };
 
-// A top-level window whose controls, settings and event bindings come from a
-// layout resource. A derived form publishes its control fields and handlers
-// by name in its constructor; Create() builds the layout against them.
+// A top-level window. A derived form builds its controls and binds their
+// events in SetupLayout(); Create() runs it, then the construction handler.
 class TForm : public QWidget, public TObject
 {
 public:
-    explicit TForm(const QString &layoutResource);
+    TForm();
     ~TForm() override;
 
-    // Builds the controls from the layout, then runs the construction handler.
+    // Builds the controls, then runs OnCreate.
     void Create();
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption);
 
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
+    int ClientWidth() const { return clientSize_.width(); }
+    int ClientHeight() const { return clientSize_.height(); }
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    // Where the form was designed; used only with poDesigned.
+    void SetLeft(int left);
+    void SetTop(int top);
 
     TBorderStyle BorderStyle() const { return borderStyle_; }
-    TPosition Position() const { return position_; }
-    TBiDiMode BiDiMode() const { return biDiMode_; }
+    void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
+    void SetBorderIcons(std::initializer_list<TBorderIcon> icons);
     TSizeConstraints Constraints() const { return constraints_; }
+    void SetConstraints(TSizeConstraints constraints) { constraints_ = constraints; }
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    void SetColor(TColor color);
+    void SetFont(const TFont &font);
+    TBiDiMode BiDiMode() const { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode mode);
     bool Scaled() const { return scaled_; }
+    void SetScaled(bool scaled) { scaled_ = scaled; }
+    void SetIcon(const QString &resource);
 
     bool VisibleAtStart() const { return visibleAtStart_; }
+    void SetVisible(bool visible) { visibleAtStart_ = visible; }
     void Show();
 
     // Prints the client area on the default printer, at the size it has on screen.
     void Print();
 
     TControl *FindControl(const QString &name) const;
-    const std::vector<TControl *> &Controls() const { return controls_; }
 
-    // Used by the layout loader.
-    void SetProperty(const QString &name, const QJsonValue &value);
-    void AddControl(TControl *control);
-    THandler FindHandler(const QString &handlerName) const;
-    void BindEvent(const QString &event, const THandler &handler);
+    TNotifyEvent OnCreate;
 
 protected:
+    // Creates the controls with their settings, then binds their events:
+    // events are silent while the window is being built.
+    virtual void SetupLayout() = 0;
+
+    template <class Form>
+    TNotifyEvent Bind(void (Form::*handler)(TObject *))
+    {
+        return [form = static_cast<Form *>(this), handler](TObject *sender) { (form->*handler)(sender); };
+    }
+
+    template <class Form>
+    TKeyPressEvent Bind(void (Form::*handler)(TObject *, QChar &))
+    {
+        return [form = static_cast<Form *>(this), handler](TObject *sender, QChar &key) { (form->*handler)(sender, key); };
+    }
+
     void changeEvent(QEvent *event) override;
 
-    template <class Control>
-    void Publish(const QString &name, Control *&field)
-    {
-        fields_.insert(name, [name, &field](TControl *control) {
-            field = dynamic_cast<Control *>(control);
-            if (!field)
-                throw ELayoutError(name.toStdString() + " in the layout is not of its field's class");
-        });
-    }
-
-    template <class Form>
-    void Publish(const QString &name, void (Form::*handler)(TObject *))
-    {
-        handlers_.insert(name, TNotifyEvent([this, handler](TObject *sender) {
-                             (static_cast<Form *>(this)->*handler)(sender);
-                         }));
-    }
-
-    template <class Form>
-    void Publish(const QString &name, void (Form::*handler)(TObject *, QChar &))
-    {
-        handlers_.insert(name, TKeyPressEvent([this, handler](TObject *sender, QChar &key) {
-                             (static_cast<Form *>(this)->*handler)(sender, key);
-                         }));
-    }
-
 private:
+    QList<TControl *> Controls() const;
     void ApplyBorder();
+    void ApplyTabOrder();
     void PlaceOnDesktop();
     void FocusFirstControl();
-
-    QString layoutResource_;
-    QHash<QString, std::function<void(TControl *)>> fields_;
-    QHash<QString, THandler> handlers_;
-    std::vector<TControl *> controls_;
-    QStringList assignedFields_;
-    TNotifyEvent onCreate_;
 
     TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
     TPosition position_ = TPosition::poDesigned;

@@ -1,10 +1,8 @@
 #include "label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
-#include <QJsonValue>
 #include <QMouseEvent>
-
-using namespace Qt::StringLiterals;
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
@@ -22,39 +20,19 @@ void TLabel::SetCaption(const QString &caption)
     AdjustBounds();
 }
 
-void TLabel::SetProperty(const QString &name, const QJsonValue &value)
+void TLabel::SetAutoSize(bool autoSize)
 {
-    if (name == u"AutoSize") {
-        autoSize_ = value.toBool();
-    } else if (name == u"Alignment") {
-        const QString alignment = value.toString();
-        if (alignment == u"taCenter")
-            setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        else if (alignment == u"taRightJustify")
-            setAlignment(Qt::AlignRight | Qt::AlignTop);
-        else if (alignment == u"taLeftJustify")
-            setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        else
-            Unknown(u"alignment"_s, alignment);
-    } else {
-        TControl::SetProperty(name, value);
-    }
-}
-
-void TLabel::BindEvent(const QString &event, const THandler &handler)
-{
-    if (event == u"OnClick") {
-        OnClick = NotifyHandler(handler, event);
-        // A clickable notice says so under the pointer.
-        setCursor(Qt::PointingHandCursor);
-    } else {
-        TControl::BindEvent(event, handler);
-    }
-}
-
-void TLabel::Loaded()
-{
+    autoSize_ = autoSize;
     AdjustBounds();
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignment::taLeftJustify: setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
+    case TAlignment::taRightJustify: setAlignment(Qt::AlignRight | Qt::AlignTop); break;
+    case TAlignment::taCenter: setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
+    }
 }
 
 void TLabel::AdjustBounds()
@@ -63,6 +41,23 @@ void TLabel::AdjustBounds()
         return;
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(text()), metrics.height());
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+}
+
+void TLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    // A clickable notice says so under the pointer.
+    if (OnClick)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 // A caption. With AutoSize it keeps its left and top and takes the size of
 // its text whenever the caption or font changes.
 class TLabel : public QLabel, public TControl
@@ -12,15 +14,16 @@ public:
     explicit TLabel(QWidget *parent);
 
     QString Caption() const override { return text(); }
-    void SetCaption(const QString &caption) override;
+    void SetCaption(const QString &caption);
 
-    void SetProperty(const QString &name, const QJsonValue &value) override;
-    void BindEvent(const QString &event, const THandler &handler) override;
+    void SetAutoSize(bool autoSize);
+    void SetAlignment(TAlignment alignment);
 
     TNotifyEvent OnClick;
 
 protected:
-    void Loaded() override;
+    void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -1,11 +1,8 @@
 #include "speedbutton.h"
 
 #include <QBitmap>
-#include <QJsonValue>
 #include <QPainter>
 #include <QStyleOptionButton>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,13 +32,13 @@ TSpeedButton::TSpeedButton(QWidget *parent)
 
 void TSpeedButton::SetGlyph(const QImage &glyph, int numGlyphs)
 {
-    glyph_ = glyph.convertToFormat(QImage::Format_RGB32);
-    numGlyphs_ = std::max(1, numGlyphs);
+    const QImage pictures = glyph.convertToFormat(QImage::Format_RGB32);
+    numGlyphs = std::max(1, numGlyphs);
     normal_ = disabled_ = QPixmap();
-    if (!glyph_.isNull()) {
-        const int width = glyph_.width() / numGlyphs_;
-        const QImage normal = glyph_.copy(0, 0, width, glyph_.height());
-        const QImage disabled = numGlyphs_ >= 2 ? glyph_.copy(width, 0, width, glyph_.height()) : Greyed(normal);
+    if (!pictures.isNull()) {
+        const int width = pictures.width() / numGlyphs;
+        const QImage normal = pictures.copy(0, 0, width, pictures.height());
+        const QImage disabled = numGlyphs >= 2 ? pictures.copy(width, 0, width, pictures.height()) : Greyed(normal);
         normal_ = TransparentPixmap(normal);
         disabled_ = TransparentPixmap(disabled);
     }
@@ -51,35 +48,6 @@ void TSpeedButton::SetGlyph(const QImage &glyph, int numGlyphs)
 QPixmap TSpeedButton::GlyphFor(bool enabled) const
 {
     return enabled ? normal_ : disabled_;
-}
-
-void TSpeedButton::SetProperty(const QString &name, const QJsonValue &value)
-{
-    if (name == u"Glyph") {
-        const QImage glyph(value.toString());
-        if (glyph.isNull())
-            throw ELayoutError("cannot read the glyph " + value.toString().toStdString());
-        SetGlyph(glyph, numGlyphs_);
-    } else if (name == u"NumGlyphs") {
-        numGlyphs_ = value.toInt();
-    } else {
-        TControl::SetProperty(name, value);
-    }
-}
-
-void TSpeedButton::Loaded()
-{
-    // NumGlyphs may come after the glyph in the layout.
-    if (!glyph_.isNull())
-        SetGlyph(glyph_, numGlyphs_);
-}
-
-void TSpeedButton::BindEvent(const QString &event, const THandler &handler)
-{
-    if (event == u"OnClick")
-        OnClick = NotifyHandler(handler, event);
-    else
-        TControl::BindEvent(event, handler);
 }
 
 void TSpeedButton::paintEvent(QPaintEvent *)

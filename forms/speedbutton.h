@@ -17,18 +17,13 @@ public:
     void SetGlyph(const QImage &glyph, int numGlyphs);
     QPixmap GlyphFor(bool enabled) const;
 
-    void SetProperty(const QString &name, const QJsonValue &value) override;
-    void BindEvent(const QString &event, const THandler &handler) override;
 
     TNotifyEvent OnClick;
 
 protected:
-    void Loaded() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage glyph_;
-    int numGlyphs_ = 1;
     QPixmap normal_;
     QPixmap disabled_;
 };

@@ -1,18 +1,12 @@
 #include "stringgrid.h"
 
-#include "accessiblegrid.h"
-
 #include <QAccessible>
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
 #include <stdexcept>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,14 +20,9 @@ unsigned Bit(TGridOption option)
 TStringGrid::TStringGrid(QWidget *parent)
     : QWidget(parent)
     , TControl(static_cast<QWidget &>(*this))
-    , color_(ColorFromName(u"clWhite"_s))
-    , fixedColor_(ColorFromName(u"clBtnFace"_s))
+    , color_(ColorOf(TColor::clWhite))
+    , fixedColor_(ColorOf(TColor::clBtnFace))
 {
-    static const bool accessibleRegistered = [] {
-        QAccessible::installFactory(&AccessibleGrid::Factory);
-        return true;
-    }();
-    Q_UNUSED(accessibleRegistered);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     ResizeCells();
@@ -56,6 +45,45 @@ void TStringGrid::SetRowCount(int count)
 {
     rowCount_ = count;
     ResizeCells();
+}
+
+void TStringGrid::SetFixedCols(int count)
+{
+    fixedCols_ = count;
+    col_ = fixedCols_;
+}
+
+void TStringGrid::SetFixedRows(int count)
+{
+    fixedRows_ = count;
+    row_ = fixedRows_;
+}
+
+void TStringGrid::SetDefaultColWidth(int width)
+{
+    defaultColWidth_ = width;
+    update();
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    defaultRowHeight_ = height;
+    std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
+    update();
+}
+
+void TStringGrid::SetColor(TColor color)
+{
+    color_ = ColorOf(color);
+    update();
+}
+
+void TStringGrid::SetOptions(std::initializer_list<TGridOption> options)
+{
+    options_ = 0;
+    for (const TGridOption option : options)
+        options_ |= Bit(option);
+    update();
 }
 
 void TStringGrid::ResizeCells()
@@ -171,67 +199,6 @@ bool TStringGrid::CellAt(QPoint position, int &col, int &row) const
         }
     }
     return false;
-}
-
-void TStringGrid::SetProperty(const QString &name, const QJsonValue &value)
-{
-    if (name == u"ColCount") {
-        SetColCount(value.toInt());
-    } else if (name == u"RowCount") {
-        SetRowCount(value.toInt());
-    } else if (name == u"FixedCols") {
-        // The current cell starts at the first cell that is not fixed.
-        fixedCols_ = value.toInt();
-        col_ = fixedCols_;
-    } else if (name == u"FixedRows") {
-        fixedRows_ = value.toInt();
-        row_ = fixedRows_;
-    } else if (name == u"DefaultColWidth") {
-        defaultColWidth_ = value.toInt();
-        update();
-    } else if (name == u"DefaultRowHeight") {
-        defaultRowHeight_ = value.toInt();
-        std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
-        update();
-    } else if (name == u"Color") {
-        color_ = ColorFromName(value.toString());
-        update();
-    } else if (name == u"FixedColor") {
-        fixedColor_ = ColorFromName(value.toString());
-        update();
-    } else if (name == u"Options") {
-        options_ = 0;
-        static const std::pair<const char16_t *, TGridOption> names[] = {
-            {u"goFixedVertLine", TGridOption::goFixedVertLine},
-            {u"goFixedHorzLine", TGridOption::goFixedHorzLine},
-            {u"goVertLine", TGridOption::goVertLine},
-            {u"goHorzLine", TGridOption::goHorzLine},
-        };
-        const QJsonArray options = value.toArray();
-        for (const QJsonValue &option : options) {
-            const QString optionName = option.toString();
-            const auto found = std::find_if(std::begin(names), std::end(names),
-                                            [&](const auto &entry) { return optionName == QStringView(entry.first); });
-            if (found == std::end(names))
-                Unknown(u"grid option"_s, optionName);
-            options_ |= Bit(found->second);
-        }
-        update();
-    } else if (name == u"ScrollBars") {
-        if (value.toString() != u"ssNone")
-            Unknown(u"scroll bar setting"_s, value.toString());
-        scrollBars_ = TScrollStyle::ssNone;
-    } else {
-        TControl::SetProperty(name, value);
-    }
-}
-
-void TStringGrid::BindEvent(const QString &event, const THandler &handler)
-{
-    if (event == u"OnClick")
-        OnClick = NotifyHandler(handler, event);
-    else
-        TControl::BindEvent(event, handler);
 }
 
 void TStringGrid::paintEvent(QPaintEvent *)

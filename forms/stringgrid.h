@@ -8,8 +8,10 @@
 
 class QPainter;
 
+#include <initializer_list>
+
 enum class TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine };
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum class TScrollStyle { ssNone };
 
 // A table of text cells with a current cell. The fixed (header) rows and
 // columns can never become current. OnClick fires when a mouse click on a
@@ -32,6 +34,15 @@ public:
 
     void SetColCount(int count);
     void SetRowCount(int count);
+    // The current cell starts at the first cell that is not fixed.
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+    void SetColor(TColor color);
+    void SetOptions(std::initializer_list<TGridOption> options);
+    // The grid never scrolls: every cell must fit inside it.
+    void SetScrollBars(TScrollStyle scrollBars) { scrollBars_ = scrollBars; }
 
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
@@ -48,9 +59,6 @@ public:
     // Where a cell is drawn, in the grid's own coordinates; empty for cells
     // of zero height or width.
     QRect CellRect(int col, int row) const;
-
-    void SetProperty(const QString &name, const QJsonValue &value) override;
-    void BindEvent(const QString &event, const THandler &handler) override;
 
     TNotifyEvent OnClick;
 
@@ -90,6 +98,6 @@ private:
     QColor color_;
     QColor fixedColor_;
     unsigned options_ = 0;
-    TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
+    TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     bool tracking_ = false;
 };

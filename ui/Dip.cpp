@@ -20,34 +20,6 @@ std::optional<std::int32_t> ParseAddress(const QString &text)
 
 } // namespace
 
-TForm2::TForm2()
-    : TForm(u":/ui/Dip.layout.json"_s)
-{
-    Publish(u"Label1"_s, Label1);
-    Publish(u"Label2"_s, Label2);
-    Publish(u"Label3"_s, Label3);
-    Publish(u"Label4"_s, Label4);
-    Publish(u"SpeedButton1"_s, SpeedButton1);
-    Publish(u"Button1"_s, Button1);
-    Publish(u"StringGrid1"_s, StringGrid1);
-    Publish(u"Edit2"_s, Edit2);
-    Publish(u"Button2"_s, Button2);
-    Publish(u"Button3"_s, Button3);
-    Publish(u"Button4"_s, Button4);
-
-    Publish(u"FormCreate"_s, &TForm2::FormCreate);
-    Publish(u"Edit2Change"_s, &TForm2::Edit2Change);
-    Publish(u"Edit2KeyPress"_s, &TForm2::Edit2KeyPress);
-    Publish(u"Edit2Click"_s, &TForm2::Edit2Click);
-    Publish(u"StringGrid1Click"_s, &TForm2::StringGrid1Click);
-    Publish(u"Button1Click"_s, &TForm2::Button1Click);
-    Publish(u"Button2Click"_s, &TForm2::Button2Click);
-    Publish(u"Button3Click"_s, &TForm2::Button3Click);
-    Publish(u"Button4Click"_s, &TForm2::Button4Click);
-    Publish(u"Label4Click"_s, &TForm2::Label4Click);
-    Publish(u"SpeedButton1Click"_s, &TForm2::SpeedButton1Click);
-}
-
 void TForm2::FormCreate(TObject *)
 {
     // Parking the current cell runs the grid's click handling once, which

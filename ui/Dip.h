@@ -8,11 +8,18 @@
 #include "stringgrid.h"
 
 // The one window: address field, switch grid, language, print and exit
-// buttons. Its controls and bindings come from Dip.layout.json.
+// buttons. Its controls and bindings are set up in Dip.layout.cpp.
+//
+// How one click flows: a press on a switch cell makes it the grid's current
+// cell; on release the grid fires StringGrid1Click, which sets the switch,
+// adds up the ON row and writes the total into Edit2. Writing the text runs
+// Edit2Change at once, nested inside that call, and it rebuilds the same
+// switches from the text. Back in StringGrid1Click, the current cell is
+// parked again in the hidden row 3, which runs StringGrid1Click once more,
+// nested, and changes nothing. Every handler runs through Dispatch().
 class TForm2 : public TForm
 {
 public:
-    TForm2();
 
     TLabel *Label1 = nullptr;
     TLabel *Label2 = nullptr;
@@ -37,6 +44,9 @@ public:
     void Button4Click(TObject *Sender);
     void Label4Click(TObject *Sender);
     void SpeedButton1Click(TObject *Sender);
+
+protected:
+    void SetupLayout() override;
 
 private:
     void SetCaptions(const QString &address, const QString &switchSettings, const QString &exit);

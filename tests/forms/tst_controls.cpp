@@ -6,8 +6,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QSignalSpy>
 
 #include <memory>
@@ -128,7 +126,7 @@ private Q_SLOTS:
                  QRect(15, 20, metrics.horizontalAdvance(u"DIP Switch Settings, longer"_s), metrics.height()));
 
         auto *fixed = new TLabel(window_.get());
-        fixed->SetProperty(u"AutoSize"_s, false);
+        fixed->SetAutoSize(false);
         fixed->SetBounds(140, 45, 116, 31);
         fixed->SetCaption(u"ERROR! and much more text"_s);
         QCOMPARE(fixed->geometry(), QRect(140, 45, 116, 31));
@@ -301,13 +299,13 @@ private:
     TStringGrid *MakeGrid()
     {
         auto *grid = new TStringGrid(window_.get());
-        grid->SetProperty(u"ColCount"_s, 3);
-        grid->SetProperty(u"RowCount"_s, 4);
-        grid->SetProperty(u"FixedCols"_s, 0);
-        grid->SetProperty(u"FixedRows"_s, 1);
-        grid->SetProperty(u"DefaultColWidth"_s, 30);
-        grid->SetProperty(u"DefaultRowHeight"_s, 20);
-        grid->SetProperty(u"Options"_s, QJsonArray{u"goVertLine"_s, u"goHorzLine"_s});
+        grid->SetColCount(3);
+        grid->SetRowCount(4);
+        grid->SetFixedCols(0);
+        grid->SetFixedRows(1);
+        grid->SetDefaultColWidth(30);
+        grid->SetDefaultRowHeight(20);
+        grid->SetOptions({TGridOption::goVertLine, TGridOption::goHorzLine});
         grid->SetBounds(10, 10, 120, 100);
         window_->show();
         if (!QTest::qWaitForWindowActive(window_.get()))

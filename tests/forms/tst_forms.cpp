@@ -1,34 +1,42 @@
 #include "application.h"
+#include "apptitle.h"
 #include "dialogs.h"
+#include "dispatch.h"
 #include "edit.h"
 #include "form.h"
-#include "label.h"
 #include "modalcapture.h"
+#include "printer.h"
 #include "testmain.h"
-
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A form with one edit field and a few handlers, built from a layout the test writes.
+// A form with one edit field, built in code the way the window is.
 class ProbeForm : public TForm
 {
 public:
-    explicit ProbeForm(const QString &layout)
-        : TForm(layout)
-    {
-        Publish(u"Edit1"_s, Edit1);
-        Publish(u"Changed"_s, &ProbeForm::Changed);
-        Publish(u"KeyPressed"_s, &ProbeForm::KeyPressed);
-    }
-
     TEdit *Edit1 = nullptr;
-    int changes = 0;
+    QStringList trace;
 
-    void Changed(TObject *) { ++changes; }
-    void KeyPressed(TObject *, QChar &) {}
+    void FormCreate(TObject *) { trace << u"create "_s + Edit1->Text(); }
+    void Edit1Change(TObject *) { trace << u"change "_s + Edit1->Text(); }
+
+protected:
+    void SetupLayout() override
+    {
+        SetCaption(u"Probe"_s);
+        SetClientWidth(100);
+        SetClientHeight(50);
+        SetBorderStyle(TBorderStyle::bsSingle);
+        Edit1 = new TEdit(this);
+        Edit1->SetName(u"Edit1"_s);
+        Edit1->SetBounds(5, 6, 70, 20);
+        Edit1->SetText(u"abc"_s);
+        Edit1->SetTabOrder(0);
+        OnCreate = Bind(&ProbeForm::FormCreate);
+        Edit1->OnChange = Bind(&ProbeForm::Edit1Change);
+    }
 };
 
 } // namespace
@@ -98,7 +106,7 @@ private Q_SLOTS:
     {
         ModalCapture capture;
         bool after = false;
-        Application->Dispatch([] { throw std::runtime_error("Kein Papier"); });
+        Dispatch([] { throw std::runtime_error("Kein Papier"); });
         after = true;
         QVERIFY(capture.Seen());
         QCOMPARE(capture.Text(), u"Kein Papier."_s);
@@ -113,9 +121,9 @@ private Q_SLOTS:
     {
         ModalCapture capture;
         QStringList trace;
-        Application->Dispatch([&] {
+        Dispatch([&] {
             trace << u"outer"_s;
-            Application->Dispatch([&] {
+            Dispatch([&] {
                 trace << u"inner"_s;
                 throw std::runtime_error("innen");
             });
@@ -127,66 +135,37 @@ private Q_SLOTS:
 
         // The next event is outermost again.
         ModalCapture second;
-        Application->Dispatch([] { throw std::runtime_error("wieder"); });
+        Dispatch([] { throw std::runtime_error("wieder"); });
         QVERIFY(second.Seen());
     }
 
-    void layoutBindsByName()
+    // The controls exist with their settings before anything fires, and the
+    // construction handler runs once they do.
+    void formIsBuiltBeforeItsHandlersRun()
     {
-        ProbeForm form(WriteLayout(u"\"OnChange\": \"Changed\", \"OnKeyPress\": \"KeyPressed\""_s));
+        ProbeForm form;
         form.Create();
-        QVERIFY(form.Edit1);
+        QCOMPARE(form.trace, QStringList{u"create abc"_s});
+        QCOMPARE(form.FindControl(u"Edit1"_s), static_cast<TControl *>(form.Edit1));
         QCOMPARE(form.Edit1->geometry(), QRect(5, 6, 70, 20));
-        QCOMPARE(form.Edit1->Text(), u"abc"_s);
-        QCOMPARE(form.changes, 0); // properties set while loading fire nothing
-        form.Edit1->SetText(u"x"_s);
-        QCOMPARE(form.changes, 1);
-        QCOMPARE(form.ClientWidth(), 100);
+        QCOMPARE(form.size(), QSize(100, 50));
+        QCOMPARE(form.maximumSize(), QSize(100, 50));
         QCOMPARE(form.Caption(), u"Probe"_s);
+        form.Edit1->SetText(u"x"_s);
+        QCOMPARE(form.trace.last(), u"change x"_s);
     }
 
-    void layoutErrors_data()
+    // Without its module the program carries on and says why it cannot print.
+    void missingPrintModuleIsReported()
     {
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("unknown handler") << u"\"OnChange\": \"Edit1Change\""_s << u"Edit1Change"_s;
-        QTest::newRow("wrong signature") << u"\"OnKeyPress\": \"Changed\""_s << u"OnKeyPress"_s;
-        QTest::newRow("unknown event") << u"\"OnDragDrop\": \"Changed\""_s << u"OnDragDrop"_s;
-        QTest::newRow("unknown property") << u"\"Colour\": \"clSilver\""_s << u"Colour"_s;
-        QTest::newRow("unknown class") << u"\"Class\": \"TMemo\""_s << u"TMemo"_s;
-        QTest::newRow("control without field") << u"\"Name\": \"Edit9\""_s << u"Edit9"_s;
-    }
-
-    void layoutErrors()
-    {
-        QFETCH(QString, edit);
-        QFETCH(QString, message);
-        ProbeForm form(WriteLayout(edit));
         try {
-            form.Create();
-            QFAIL("the layout was accepted");
-        } catch (const ELayoutError &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
+            LoadPrintModule(u"/nonexistent/dipswitch-print.so"_s);
+            QFAIL("a missing module was loaded");
+        } catch (const EPrinter &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(u"Die Druckfunktion ist nicht installiert"_s),
+                     error.what());
         }
     }
-
-private:
-    // A one-control layout; `extra` is added to the control's entry and may
-    // override its Class or Name (the last key wins in JSON).
-    QString WriteLayout(const QString &extra)
-    {
-        const QString path = dir_.filePath(u"layout%1.json"_s.arg(++layouts_));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write a layout");
-        file.write(uR"({"Caption": "Probe", "ClientWidth": 100, "ClientHeight": 50, "Controls": [
-            {"Class": "TEdit", "Name": "Edit1", "Left": 5, "Top": 6, "Width": 70, "Height": 20, "Text": "abc", %1}
-        ]})"_s.arg(extra).toUtf8());
-        return path;
-    }
-
-    QTemporaryDir dir_;
-    int layouts_ = 0;
 };
 
 DIPSWITCH_TEST_MAIN(TestForms)

@@ -23,10 +23,15 @@ install_missing() {
     apt-get install -y -qq -o Dpkg::Use-Pty=0 "${missing[@]}" >/dev/null
 }
 
+# build [TARGET...]: configures and builds everything, or just the targets named.
 build() {
   local werror=OFF
   [ "${CI:-}" = true ] && werror=ON
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDIPSWITCH_WERROR="$werror" >/dev/null
-  cmake --build "$BUILD_DIR"
+  if [ $# -gt 0 ]; then
+    cmake --build "$BUILD_DIR" --target "$@"
+  else
+    cmake --build "$BUILD_DIR"
+  fi
 }

@@ -157,6 +157,24 @@ private Q_SLOTS:
         QCOMPARE(page.pageCount, 1);
     }
 
+    // No name was given for the job, so its document carries none either,
+    // not even the name of the file the page was rendered to.
+    void jobCarriesNoDocumentName()
+    {
+        const QString output = AddQueue(u"unnamed"_s);
+        WindowFixture window;
+        QCOMPARE(PrintAndRead(window, output).pageCount, 1);
+        const QStringList controlFiles = QDir(cupsDir_ + u"/spool"_s).entryList({u"c*"_s}, QDir::Files);
+        QVERIFY(!controlFiles.isEmpty());
+        for (const QString &name : controlFiles) {
+            QFile control(cupsDir_ + u"/spool/"_s + name);
+            QVERIFY(control.open(QIODevice::ReadOnly));
+            const QByteArray attributes = control.readAll();
+            QVERIFY(attributes.contains("job-originating-user-name"));
+            QVERIFY2(!attributes.contains("document-name"), qPrintable(name));
+        }
+    }
+
     void refusedJobIsReported()
     {
         const QString output = AddQueue(u"closed"_s);

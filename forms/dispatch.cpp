@@ -1,0 +1,35 @@
+#include "dispatch.h"
+
+#include "dialogs.h"
+#include "modal.h"
+
+#include <stdexcept>
+
+QString ErrorReportText(const QString &errorText)
+{
+    if (!errorText.isEmpty() && errorText.back() > u'.')
+        return errorText + u'.';
+    return errorText;
+}
+
+void ReportError(const std::exception &error)
+{
+    ShowErrorReport(ErrorReportText(QString::fromUtf8(error.what())));
+}
+
+void Dispatch(const std::function<void()> &handler)
+{
+    if (HandlerDepth() > 0) {
+        handler();
+        return;
+    }
+    // The level is left before the report, so the report's loop is outermost.
+    try {
+        HandlerLevel level;
+        handler();
+    } catch (const std::exception &error) {
+        ReportError(error);
+    } catch (...) {
+        ReportError(std::runtime_error("Unbekannter Fehler"));
+    }
+}

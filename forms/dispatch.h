@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The text of the default error report: a "." is added when the error's text
+// ends in a character that sorts after "." (a letter or digit, say).
+QString ErrorReportText(const QString &errorText);
+
+// Shows an error as the default error report.
+void ReportError(const std::exception &error);
+
+// The one way a handler runs. An error escaping the outermost handler is
+// shown as the default error report and the event loop carries on; inside a
+// nested handler it travels on to the handler that caused it.
+void Dispatch(const std::function<void()> &handler);
