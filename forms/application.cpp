@@ -2,6 +2,7 @@
 
 #include "accessiblegrid.h"
 #include "apptitle.h"
+#include "control.h"
 #include "form.h"
 
 #include <QAccessible>
@@ -67,10 +68,11 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    // The window's font family is a Windows one; Liberation Sans has its metrics.
-    QFont::insertSubstitution(u"MS Sans Serif"_s, u"Liberation Sans"_s);
+    // The desktop's font of a Windows program, for its message boxes too;
+    // one family also spares loading a second one at start.
+    QApplication::setFont(ToQFont({u"MS Sans Serif"_s, -13}, QApplication::font()));
     SetApplicationTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()));
-    QApplication::setWindowIcon(QIcon(u":/MAINICON"_s));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ResourceImage(u":/MAINICON"_s))));
     QAccessible::installFactory(&AccessibleGrid::Factory);
 }
 

@@ -3,6 +3,7 @@
 #include "dispatch.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPalette>
 #include <QWidget>
 
@@ -15,6 +16,13 @@ QColor ColorOf(TColor color)
     case TColor::clWhite: return Qt::white;
     }
     return {};
+}
+
+QImage ResourceImage(const QString &path)
+{
+    QImageReader reader(path, "XPM");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 TControl::TControl(QWidget &widget)
@@ -48,12 +56,18 @@ void TControl::SetVisible(bool visible)
     widget_.setVisible(visible);
 }
 
+QFont ToQFont(const TFont &font, QFont base)
+{
+    // The window's family is a Windows one; Liberation Sans has its metrics.
+    // Named directly, the font database never goes looking for the original.
+    base.setFamily(font.Name == u"MS Sans Serif" ? QStringLiteral("Liberation Sans") : font.Name);
+    base.setPixelSize(-font.Height);
+    return base;
+}
+
 void TControl::SetFont(const TFont &font)
 {
-    QFont qfont = widget_.font();
-    qfont.setFamily(font.Name);
-    qfont.setPixelSize(-font.Height);
-    widget_.setFont(qfont);
+    widget_.setFont(ToQFont(font, widget_.font()));
 }
 
 void TControl::Fire(const TNotifyEvent &event)

@@ -3,13 +3,19 @@
 #include "tobject.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
+class QImage;
 class QWidget;
 
 // The system colours a window is designed with.
 enum class TColor { clBtnFace, clSilver, clWindowText, clWhite };
 QColor ColorOf(TColor color);
+
+// A picture the program carries as a resource, in XPM. Read without asking
+// the image plugins, which would load a dozen libraries to answer.
+QImage ResourceImage(const QString &path);
 
 // A font as designed: a family and a negative height, the character height
 // in pixels. Character set, colour and style stay the defaults.
@@ -18,6 +24,7 @@ struct TFont
     QString Name;
     int Height = -13;
 };
+QFont ToQFont(const TFont &font, QFont base);
 
 // What every control of a form shares: a name, bounds in the form's client
 // area, visibility, a font and a place in the tab order.

@@ -78,10 +78,7 @@ void TForm::SetColor(TColor color)
 
 void TForm::SetFont(const TFont &font)
 {
-    QFont qfont = this->font();
-    qfont.setFamily(font.Name);
-    qfont.setPixelSize(-font.Height);
-    setFont(qfont);
+    setFont(ToQFont(font, this->font()));
 }
 
 void TForm::SetBiDiMode(TBiDiMode mode)
@@ -95,7 +92,7 @@ void TForm::SetBiDiMode(TBiDiMode mode)
 
 void TForm::SetIcon(const QString &resource)
 {
-    setWindowIcon(QIcon(resource));
+    setWindowIcon(QIcon(QPixmap::fromImage(ResourceImage(resource))));
 }
 
 QList<TControl *> TForm::Controls() const

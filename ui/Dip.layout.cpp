@@ -51,7 +51,7 @@ void TForm2::SetupLayout()
     SpeedButton1 = new TSpeedButton(this);
     SpeedButton1->SetName(u"SpeedButton1"_s);
     SpeedButton1->SetBounds(290, 90, 36, 31);
-    SpeedButton1->SetGlyph(QImage(u":/glyphs/printer.xpm"_s), 2);
+    SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2);
     SpeedButton1->setAccessibleName(u"Drucken"_s);
 
     Button1 = new TButton(this);
