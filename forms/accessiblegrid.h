@@ -2,17 +2,60 @@
 
 #include <QAccessibleWidget>
 
+#include <map>
+
 class TStringGrid;
 
-// What assistive technology hears of a string grid: a table whose value reads
-// each column as its header followed by its other non-empty cells, so the
-// whole state is one announcement ("S1 ON, S2 OFF, ...").
-class AccessibleGrid : public QAccessibleWidget
+// What assistive technology sees of a string grid: a table of its visible
+// rows, every cell a child named by its text, the header row's cells as
+// column headers, the keyboard's cell as the focused child. Its value still
+// reads the whole state as one sentence ("S1 ON, S2 OFF, ...").
+class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit AccessibleGrid(TStringGrid *grid);
-
-    QString text(QAccessible::Text type) const override;
+    ~AccessibleGrid() override;
 
     static QAccessibleInterface *Factory(const QString &className, QObject *object);
+
+    TStringGrid *Grid() const;
+    // The grid row shown as table row `row`, and back; -1 if there is none.
+    int GridRow(int row) const;
+    int TableRow(int gridRow) const;
+
+    // QAccessibleInterface
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QString text(QAccessible::Text type) const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    QAccessibleInterface *focusChild() const override;
+
+    // QAccessibleTableInterface
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override;
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int column) const override;
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+
+private:
+    // One registered interface per cell, made when first asked for, so that
+    // a cell keeps its identity for as long as the grid lives.
+    mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
 };

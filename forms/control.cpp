@@ -3,6 +3,7 @@
 #include "dispatch.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QPalette>
 #include <QWidget>
@@ -20,9 +21,33 @@ QColor ColorOf(TColor color)
 
 QImage ResourceImage(const QString &path)
 {
+    if (!QFile::exists(path))
+        return {};
     QImageReader reader(path, "XPM");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+namespace {
+
+constexpr char kPrintingProperty[] = "dipswitchPrinting";
+
+} // namespace
+
+PrintingScope::PrintingScope(QWidget &window)
+    : window_(window)
+{
+    window_.setProperty(kPrintingProperty, true);
+}
+
+PrintingScope::~PrintingScope()
+{
+    window_.setProperty(kPrintingProperty, QVariant());
+}
+
+bool BeingPrinted(const QWidget &control)
+{
+    return control.window()->property(kPrintingProperty).toBool();
 }
 
 TControl::TControl(QWidget &widget)
@@ -68,6 +93,11 @@ QFont ToQFont(const TFont &font, QFont base)
 void TControl::SetFont(const TFont &font)
 {
     widget_.setFont(ToQFont(font, widget_.font()));
+}
+
+void TControl::SetAccessibleName(const QString &name)
+{
+    widget_.setAccessibleName(name);
 }
 
 void TControl::Fire(const TNotifyEvent &event)

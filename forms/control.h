@@ -17,6 +17,21 @@ QColor ColorOf(TColor color);
 // the image plugins, which would load a dozen libraries to answer.
 QImage ResourceImage(const QString &path);
 
+// While a window is being printed, its controls leave out what only helps on
+// screen, such as the mark of where the keyboard is.
+class PrintingScope
+{
+public:
+    explicit PrintingScope(QWidget &window);
+    ~PrintingScope();
+    PrintingScope(const PrintingScope &) = delete;
+    PrintingScope &operator=(const PrintingScope &) = delete;
+
+private:
+    QWidget &window_;
+};
+bool BeingPrinted(const QWidget &control);
+
 // A font as designed: a family and a negative height, the character height
 // in pixels. Character set, colour and style stay the defaults.
 struct TFont
@@ -48,6 +63,9 @@ public:
     void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
 
     virtual QString Caption() const { return {}; }
+
+    // What assistive technology calls a control that shows no text of its own.
+    void SetAccessibleName(const QString &name);
 
     QWidget &Widget() const { return widget_; }
 

@@ -187,5 +187,6 @@ void TForm::Show()
 
 void TForm::Print()
 {
+    const PrintingScope printing(*this);
     PrintWidget(*this);
 }

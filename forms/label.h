@@ -18,6 +18,8 @@ public:
 
     void SetAutoSize(bool autoSize);
     void SetAlignment(TAlignment alignment);
+    // The control this label names, for assistive technology as well.
+    void SetFocusControl(TControl *control) { setBuddy(&control->Widget()); }
 
     TNotifyEvent OnClick;
 

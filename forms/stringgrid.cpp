@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include <stdexcept>
 
@@ -128,10 +127,13 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
         return;
     cell = text;
     update(CellRect(col, row));
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, QVariant());
-        QAccessible::updateAccessibility(&event);
-    }
+    // Assistive technology hears the change without asking again.
+    QAccessibleTableModelChangeEvent changed(this, QAccessibleTableModelChangeEvent::DataChanged);
+    changed.setFirstColumn(col);
+    changed.setLastColumn(col);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleValueChangeEvent value(this, QVariant());
+    QAccessible::updateAccessibility(&value);
 }
 
 bool TStringGrid::IsSelectable(int col, int row) const
@@ -153,15 +155,43 @@ void TStringGrid::SetCol(int col)
     MoveCurrentAndClick(col, row_);
 }
 
+void TStringGrid::ClickCell(int col, int row)
+{
+    if (!IsSelectable(col, row))
+        return;
+    MoveCurrent(col, row);
+    Fire(OnClick);
+}
+
 bool TStringGrid::MoveCurrent(int col, int row)
 {
     if (col == col_ && row == row_)
         return false;
-    update(CellRect(col_, row_));
     col_ = col;
     row_ = row;
-    update(CellRect(col_, row_));
+    if (FocusMarked())
+        update();
+    AnnounceFocus();
     return true;
+}
+
+void TStringGrid::AnnounceFocus() const
+{
+    if (!hasFocus())
+        return;
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(const_cast<TStringGrid *>(this));
+    if (QAccessibleInterface *cell = grid ? grid->focusChild() : nullptr) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+QRect TStringGrid::FocusMarkRect() const
+{
+    QRect mark;
+    for (int row = fixedRows_; row < rowCount_; ++row)
+        mark |= CellRect(col_, row);
+    return mark;
 }
 
 void TStringGrid::MoveCurrentAndClick(int col, int row)
@@ -241,28 +271,57 @@ void TStringGrid::paintEvent(QPaintEvent *)
             painter.setPen(pal.color(QPalette::WindowText));
             painter.drawText(cell.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                              cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
-            if (hasFocus() && col == col_ && row == row_)
-                DrawFocus(painter, cell);
         }
     }
-    // A current cell that cannot be seen (in a zero-height row) still leaves
-    // keyboard users a sign of where the focus is: around the whole grid.
-    if (hasFocus() && CellRect(col_, row_).isEmpty())
-        DrawFocus(painter, rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth));
+    // A printout shows the window's content, not where the keyboard is.
+    if (FocusMarked() && !BeingPrinted(*this))
+        DrawFocusMark(painter);
 }
 
-void TStringGrid::DrawFocus(QPainter &painter, const QRect &area) const
+void TStringGrid::DrawFocusMark(QPainter &painter) const
 {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = area;
-    focus.backgroundColor = color_;
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    const QRect mark = FocusMarkRect();
+    if (mark.isEmpty())
+        return;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    // Two pixels wide: the column's outermost pixels and the lines around it.
+    painter.drawRect(QRectF(mark));
+}
+
+void TStringGrid::SetKeyboardInUse(bool inUse)
+{
+    if (keyboardInUse_ == inUse)
+        return;
+    keyboardInUse_ = inUse;
+    update();
+}
+
+void TStringGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        SetKeyboardInUse(true);
+    else if (event->reason() == Qt::MouseFocusReason)
+        SetKeyboardInUse(false);
+    update();
+    AnnounceFocus();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    // Switching to another window and back keeps the mark; leaving the grid
+    // within the window ends it.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        keyboardInUse_ = false;
+    update();
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    SetKeyboardInUse(false);
     int col = 0;
     int row = 0;
     if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row) && IsSelectable(col, row)) {
@@ -289,6 +348,7 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
+    SetKeyboardInUse(true);
     const bool control = event->modifiers() & Qt::ControlModifier;
     int col = col_;
     int row = row_;

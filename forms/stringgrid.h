@@ -56,6 +56,17 @@ public:
     void SetRow(int row);
     void SetCol(int col);
 
+    // What a mouse click on the cell does: the cell becomes current and
+    // OnClick fires. Fixed cells and cells out of range are not clickable.
+    void ClickCell(int col, int row);
+
+    // Whether the keyboard is in use on the grid, so the current column is
+    // marked: it got the focus by Tab, or a key was pressed in it, and it
+    // has kept the focus since. A mouse press clears it.
+    bool FocusMarked() const { return hasFocus() && keyboardInUse_; }
+    // The current column's non-fixed cells, where the focus mark is drawn.
+    QRect FocusMarkRect() const;
+
     // Where a cell is drawn, in the grid's own coordinates; empty for cells
     // of zero height or width.
     QRect CellRect(int col, int row) const;
@@ -74,6 +85,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool IsSelectable(int col, int row) const;
@@ -83,7 +96,9 @@ private:
     bool CellAt(QPoint position, int &col, int &row) const;
     void ResizeCells();
     void CheckIndex(int col, int row) const;
-    void DrawFocus(QPainter &painter, const QRect &area) const;
+    void DrawFocusMark(QPainter &painter) const;
+    void SetKeyboardInUse(bool inUse);
+    void AnnounceFocus() const;
 
     int colCount_ = 5;
     int rowCount_ = 5;
@@ -100,4 +115,5 @@ private:
     unsigned options_ = 0;
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     bool tracking_ = false;
+    bool keyboardInUse_ = false;
 };

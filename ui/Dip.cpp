@@ -95,19 +95,28 @@ void TForm2::SetCaptions(const QString &address, const QString &switchSettings, 
     Button1->SetCaption(exit);
 }
 
+void TForm2::SetAccessibleNames(const QString &print, const QString &switches)
+{
+    SpeedButton1->SetAccessibleName(print);
+    StringGrid1->SetAccessibleName(switches);
+}
+
 void TForm2::Button2Click(TObject *)
 {
     SetCaptions(u"DMX Address:"_s, u"DIP Switch Settings"_s, u"E&nd"_s);
+    SetAccessibleNames(u"Print"_s, u"DIP switches"_s);
 }
 
 void TForm2::Button3Click(TObject *)
 {
     SetCaptions(u"DMX-Adresse:"_s, u"DIP-Schalter-Einstellungen:"_s, u"E&nde"_s);
+    SetAccessibleNames(u"Drucken"_s, u"DIP-Schalter"_s);
 }
 
 void TForm2::Button4Click(TObject *)
 {
     SetCaptions(u"Adresse DMX:"_s, u"Réglage Interrupteurs DIP"_s, u"&Quitter"_s);
+    SetAccessibleNames(u"Imprimer"_s, u"Interrupteurs DIP"_s);
 }
 
 void TForm2::Button1Click(TObject *)

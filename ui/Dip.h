@@ -50,6 +50,8 @@ protected:
 
 private:
     void SetCaptions(const QString &address, const QString &switchSettings, const QString &exit);
+    // Names for assistive technology of the controls that show no caption.
+    void SetAccessibleNames(const QString &print, const QString &switches);
 };
 
 extern TForm2 *Form2;

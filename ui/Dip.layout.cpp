@@ -52,7 +52,7 @@ void TForm2::SetupLayout()
     SpeedButton1->SetName(u"SpeedButton1"_s);
     SpeedButton1->SetBounds(290, 90, 36, 31);
     SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2);
-    SpeedButton1->setAccessibleName(u"Drucken"_s);
+    SpeedButton1->SetAccessibleName(u"Drucken"_s);
 
     Button1 = new TButton(this);
     Button1->SetName(u"Button1"_s);
@@ -73,7 +73,7 @@ void TForm2::SetupLayout()
     StringGrid1->SetOptions({TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine, TGridOption::goVertLine,
                              TGridOption::goHorzLine});
     StringGrid1->SetScrollBars(TScrollStyle::ssNone);
-    StringGrid1->setAccessibleName(u"DIP-Schalter"_s);
+    StringGrid1->SetAccessibleName(u"DIP-Schalter"_s);
     StringGrid1->SetTabOrder(2);
 
     Edit2 = new TEdit(this);
@@ -82,6 +82,7 @@ void TForm2::SetupLayout()
     Edit2->SetText(u"512"_s);
     Edit2->SetFont({u"MS Sans Serif"_s, -20});
     Edit2->SetTabOrder(0);
+    Label1->SetFocusControl(Edit2);
 
     Button2 = new TButton(this);
     Button2->SetName(u"Button2"_s);

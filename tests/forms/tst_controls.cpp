@@ -270,6 +270,44 @@ private Q_SLOTS:
         QVERIFY(grid->grab().toImage() != unfocused);
     }
 
+    // The keyboard's column is marked while the keyboard is in use on the
+    // grid; a mouse click alone leaves the look as it was.
+    void gridFocusMark_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("markedCol"); // -1: no mark
+        QTest::newRow("tab") << QStringList{u"tab"_s} << 0;
+        QTest::newRow("tab, right") << QStringList{u"tab"_s, u"right"_s} << 1;
+        QTest::newRow("tab, right, right, left") << QStringList{u"tab"_s, u"right"_s, u"right"_s, u"left"_s} << 1;
+        QTest::newRow("mouse click") << QStringList{u"click 2"_s} << -1;
+        QTest::newRow("mouse click, then a key") << QStringList{u"click 1"_s, u"right"_s} << 2;
+        QTest::newRow("tab, then a mouse click") << QStringList{u"tab"_s, u"click 2"_s} << -1;
+        QTest::newRow("tab, focus leaves") << QStringList{u"tab"_s, u"away"_s} << -1;
+        QTest::newRow("focus leaves, comes back by mouse") << QStringList{u"tab"_s, u"away"_s, u"click 1"_s} << -1;
+    }
+
+    void gridFocusMark()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, markedCol);
+        auto *edit = new TEdit(window_.get());
+        TStringGrid *grid = MakeGrid();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        for (const QString &step : steps) {
+            if (step == u"tab")
+                QTest::keyClick(edit, Qt::Key_Tab);
+            else if (step == u"away")
+                edit->setFocus(Qt::TabFocusReason);
+            else if (step == u"right" || step == u"left")
+                QTest::keyClick(grid, step == u"right" ? Qt::Key_Right : Qt::Key_Left);
+            else
+                QTest::mouseClick(grid, Qt::LeftButton, {}, Centre(grid, step.section(u' ', 1).toInt(), 2));
+        }
+        QCOMPARE(MarkedColumns(grid), markedCol < 0 ? QList<int>{} : QList<int>{markedCol});
+        QCOMPARE(grid->FocusMarked(), markedCol >= 0);
+    }
+
     void gridDrawsTextInsideCell()
     {
         TStringGrid *grid = MakeGrid();
@@ -314,6 +352,23 @@ private:
     }
 
     static QPoint Centre(const TStringGrid *grid, int col, int row) { return grid->CellRect(col, row).center(); }
+
+    // Columns whose cells below the header are framed in the focus colour.
+    static QList<int> MarkedColumns(TStringGrid *grid)
+    {
+        const QImage image = grid->grab().toImage();
+        const QColor mark = grid->palette().color(QPalette::Highlight);
+        QList<int> marked;
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            QRect column;
+            for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+                column |= grid->CellRect(col, row);
+            const int middle = column.center().y();
+            if (image.pixelColor(column.left(), middle) == mark && image.pixelColor(column.right(), middle) == mark)
+                marked << col;
+        }
+        return marked;
+    }
 
     std::unique_ptr<QWidget> window_;
 };

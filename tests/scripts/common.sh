@@ -6,7 +6,7 @@ BUILD_DIR="$ROOT/build"
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev fonts-liberation)
 RUN_PACKAGES=(qt6-qpa-plugins libqt6printsupport6 fonts-liberation)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
-               cups-daemon cups-client cups-filters)
+               cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core)
 
 install_missing() {
   local missing=() package

@@ -39,6 +39,19 @@ double MeanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
+// Pixels of a clearly blue hue, as the focus colour is; the window is grey
+// and black otherwise.
+int FocusColoured(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qBlue(pixel) > qRed(pixel) + 80 ? 1 : 0;
+        }
+    return count;
+}
+
 QRect InkBox(const QImage &image)
 {
     QRect box;
@@ -155,6 +168,22 @@ private Q_SLOTS:
         const QString output = AddQueue(u"later"_s);
         const Page page = PrintAndRead(window, output);
         QCOMPARE(page.pageCount, 1);
+    }
+
+    // The keyboard's mark on the grid is for the screen only.
+    void focusMarkIsNotPrinted()
+    {
+        const QString output = AddQueue(u"marked"_s);
+        WindowFixture window;
+        QTest::keyClick(window->Edit2, Qt::Key_Tab);
+        QTest::keyClick(window->Button1, Qt::Key_Tab);
+        QTRY_VERIFY(window->StringGrid1->FocusMarked());
+        const QRect grid = window->StringGrid1->geometry();
+        QVERIFY(FocusColoured(window->grab().toImage().copy(grid)) > 50);
+        const Page page = PrintAndRead(window, output);
+        QCOMPARE(page.pageCount, 1);
+        QCOMPARE(FocusColoured(page.window.copy(grid)), 0);
+        QVERIFY(window->StringGrid1->FocusMarked()); // printing leaves it on screen
     }
 
     // No name was given for the job, so its document carries none either,
