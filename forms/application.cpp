@@ -7,8 +7,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -16,6 +18,9 @@
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
+
+// What the window and a message box draw from the cache, with room to spare.
+constexpr int kPixmapCacheKiB = 512;
 
 TApplication *Application = nullptr;
 
@@ -29,24 +34,62 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-QtMessageHandler previousMessageHandler = nullptr;
+// The display the window system is asked for, as the user named it.
+QString DisplayName()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString x11 = qEnvironmentVariable("DISPLAY");
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY", u"wayland-0"_s);
+    if (platform.startsWith(u"wayland") || (platform.isEmpty() && x11.isEmpty()))
+        return u"Wayland display "_s + wayland;
+    return x11;
+}
 
-// While Qt connects to the window system, a failure is fatal to Qt; say so in
-// one line and end, instead of aborting with a core dump.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+QtMessageHandler previousMessageHandler = nullptr;
+QList<QPair<QtMsgType, QString>> startupMessages;
+
+// While Qt connects to the window system its messages wait: if the
+// connection fails, Qt ends the program with advice that does not apply (to
+// reinstall it), so one line of ours says what happened instead. If it
+// succeeds, the messages are passed on as they came.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type != QtFatalMsg) {
-        previousMessageHandler(type, context, message);
+        startupMessages.append({type, message});
         return;
     }
-    std::fprintf(stderr, "dipswitch: cannot open the window: %s\n", message.section(u'\n', 0, 0).toLocal8Bit().constData());
+    std::fprintf(stderr, "dipswitch: the display %s could not be opened\n", DisplayName().toLocal8Bit().constData());
     std::_Exit(EXIT_FAILURE);
+}
+
+// --help and --version answer on the terminal, with no window and no display;
+// every other argument is left as it was, for the toolkit.
+void AnswerTerminalOptions(int &argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Shows which of the ten DIP switches S1 to S10 set a DMX start address, and the address a switch setting gives."_s);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.parse(arguments); // unknown options are the toolkit's
+    if (!parser.isSet(help) && !parser.isSet(version))
+        return;
+    QCoreApplication terminal(argc, argv);
+    QCoreApplication::setApplicationName(u"dipswitch"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(DIPSWITCH_VERSION));
+    if (parser.isSet(help))
+        parser.showHelp(EXIT_SUCCESS);
+    parser.showVersion();
 }
 
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
 {
+    AnswerTerminalOptions(argc, argv);
     if (!HasDisplay()) {
         std::fputs("dipswitch: no display to open the window on (DISPLAY is not set)\n", stderr);
         std::exit(EXIT_FAILURE);
@@ -56,7 +99,14 @@ TApplication::TApplication(int &argc, char **argv)
     previousMessageHandler = qInstallMessageHandler(StartupMessageHandler);
     qtApplication_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
+    for (const auto &[type, message] : std::as_const(startupMessages))
+        previousMessageHandler(type, QMessageLogContext(), message);
+    startupMessages.clear();
     QApplication::setPalette(QApplication::style()->standardPalette());
+    // The style keeps pictures of buttons and frames it has drawn, a new set
+    // for every message box; one small window needs few. Bounded, memory
+    // stays level over a long day instead of filling the default 10 MB.
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
     Application = this;
 }
 

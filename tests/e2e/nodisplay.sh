@@ -16,7 +16,10 @@ output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); 
 check "dipswitch without DISPLAY" "$status" "$output"
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/tests/scripts/run" 2>&1); status=$?
 check "run without DISPLAY" "$status" "$output"
-# A display that is set but not there: Qt's own warnings may come first, but
-# the program must end cleanly, not abort.
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711 "$program" >/dev/null 2>&1; status=$?
+# A display that is set but not there: one line of ours names it, and no
+# advice to reinstall the program.
+output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 "$program" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "unreachable display: status $status"
+[ "$output" = "dipswitch: the display :99 could not be opened" ] || fail "unreachable display said: $output"
+! grep -qi reinstall <<<"$output" || fail "unreachable display: advice to reinstall"
+echo "DISPLAY=:99: $output"
