@@ -69,6 +69,17 @@ protected:
     // events are silent while the window is being built.
     virtual void SetupLayout() = 0;
 
+    // A control of this form: created with its name and bounds, the first
+    // columns of a design table.
+    template <class Control>
+    Control *Add(const QString &name, int left, int top, int width, int height)
+    {
+        auto *control = new Control(this);
+        control->SetName(name);
+        control->SetBounds(left, top, width, height);
+        return control;
+    }
+
     template <class Form>
     TNotifyEvent Bind(void (Form::*handler)(TObject *))
     {

@@ -22,47 +22,33 @@ void TForm2::SetupLayout()
     SetIcon(u":/icons/dipswitch.xpm"_s);
     SetVisible(true);
 
-    Label1 = new TLabel(this);
-    Label1->SetName(u"Label1"_s);
-    Label1->SetBounds(15, 20, 111, 20);
+    Label1 = Add<TLabel>(u"Label1"_s, 15, 20, 111, 20);
     Label1->SetCaption(u"DMX-Adresse:"_s);
     Label1->SetFont({u"MS Sans Serif"_s, -17});
 
-    Label2 = new TLabel(this);
-    Label2->SetName(u"Label2"_s);
-    Label2->SetBounds(15, 100, 202, 20);
+    Label2 = Add<TLabel>(u"Label2"_s, 15, 100, 202, 20);
     Label2->SetCaption(u"DIP-Schalter-Einstellungen"_s);
     Label2->SetFont({u"MS Sans Serif"_s, -17});
 
-    Label3 = new TLabel(this);
-    Label3->SetName(u"Label3"_s);
+    Label3 = Add<TLabel>(u"Label3"_s, 140, 45, 116, 31);
     Label3->SetAlignment(TAlignment::taCenter);
     Label3->SetAutoSize(false);
     Label3->SetVisible(false);
-    Label3->SetBounds(140, 45, 116, 31);
     Label3->SetCaption(u"ERROR!"_s);
     Label3->SetFont({u"MS Sans Serif"_s, -20});
 
-    Label4 = new TLabel(this);
-    Label4->SetName(u"Label4"_s);
-    Label4->SetBounds(38, 0, 293, 16);
+    Label4 = Add<TLabel>(u"Label4"_s, 38, 0, 293, 16);
     Label4->SetCaption(u"Velkaro DMX-Adressrechner, dipswitch-Team 2026"_s);
 
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetName(u"SpeedButton1"_s);
-    SpeedButton1->SetBounds(290, 90, 36, 31);
+    SpeedButton1 = Add<TSpeedButton>(u"SpeedButton1"_s, 290, 90, 36, 31);
     SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2);
     SpeedButton1->SetAccessibleName(u"Drucken"_s);
 
-    Button1 = new TButton(this);
-    Button1->SetName(u"Button1"_s);
-    Button1->SetBounds(270, 40, 76, 41);
+    Button1 = Add<TButton>(u"Button1"_s, 270, 40, 76, 41);
     Button1->SetCaption(u"E&nde"_s);
     Button1->SetTabOrder(1);
 
-    StringGrid1 = new TStringGrid(this);
-    StringGrid1->SetName(u"StringGrid1"_s);
-    StringGrid1->SetBounds(15, 125, 336, 81);
+    StringGrid1 = Add<TStringGrid>(u"StringGrid1"_s, 15, 125, 336, 81);
     StringGrid1->SetColCount(10);
     StringGrid1->SetRowCount(4);
     StringGrid1->SetFixedCols(0);
@@ -76,29 +62,21 @@ void TForm2::SetupLayout()
     StringGrid1->SetAccessibleName(u"DIP-Schalter"_s);
     StringGrid1->SetTabOrder(2);
 
-    Edit2 = new TEdit(this);
-    Edit2->SetName(u"Edit2"_s);
-    Edit2->SetBounds(15, 45, 116, 33);
+    Edit2 = Add<TEdit>(u"Edit2"_s, 15, 45, 116, 33);
     Edit2->SetText(u"512"_s);
     Edit2->SetFont({u"MS Sans Serif"_s, -20});
     Edit2->SetTabOrder(0);
     Label1->SetFocusControl(Edit2);
 
-    Button2 = new TButton(this);
-    Button2->SetName(u"Button2"_s);
-    Button2->SetBounds(15, 210, 76, 30);
+    Button2 = Add<TButton>(u"Button2"_s, 15, 210, 76, 30);
     Button2->SetCaption(u"&English"_s);
     Button2->SetTabOrder(3);
 
-    Button3 = new TButton(this);
-    Button3->SetName(u"Button3"_s);
-    Button3->SetBounds(275, 210, 76, 30);
+    Button3 = Add<TButton>(u"Button3"_s, 275, 210, 76, 30);
     Button3->SetCaption(u"&Deutsch"_s);
     Button3->SetTabOrder(4);
 
-    Button4 = new TButton(this);
-    Button4->SetName(u"Button4"_s);
-    Button4->SetBounds(144, 210, 76, 30);
+    Button4 = Add<TButton>(u"Button4"_s, 144, 210, 76, 30);
     Button4->SetCaption(u"&Français"_s);
     Button4->SetTabOrder(5);
 

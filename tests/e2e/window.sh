@@ -12,4 +12,7 @@ xprop -id "$window" WM_NAME | grep -q '"Velkaro"' || fail "title: $(xprop -id "$
 # Not resizable: the window manager is told the minimum and maximum are equal.
 xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 368 by 250" || fail "no minimum size"
 xprop -id "$window" WM_NORMAL_HINTS | grep -q "maximum size: 368 by 250" || fail "no maximum size"
-echo "window at $x,$y ${width}x${height}"
+# Printing is loaded on the first print, not at start: neither by linking nor by now.
+! ldd "$program" | grep -E "libcups|libQt6PrintSupport" || fail "the program links the print libraries"
+! grep -E "libcups|libQt6PrintSupport" "/proc/$app_pid/maps" >/dev/null || fail "the print libraries are loaded at start"
+echo "window at $x,$y ${width}x${height}, print libraries not loaded"

@@ -29,9 +29,7 @@ protected:
         SetClientWidth(100);
         SetClientHeight(50);
         SetBorderStyle(TBorderStyle::bsSingle);
-        Edit1 = new TEdit(this);
-        Edit1->SetName(u"Edit1"_s);
-        Edit1->SetBounds(5, 6, 70, 20);
+        Edit1 = Add<TEdit>(u"Edit1"_s, 5, 6, 70, 20);
         Edit1->SetText(u"abc"_s);
         Edit1->SetTabOrder(0);
         OnCreate = Bind(&ProbeForm::FormCreate);
