@@ -46,16 +46,27 @@ QString DisplayName()
 }
 
 QtMessageHandler previousMessageHandler = nullptr;
-QList<QPair<QtMsgType, QString>> startupMessages;
+
+struct StartupMessage
+{
+    QtMsgType type;
+    // Where Qt logs from, these point to static text.
+    const char *file;
+    int line;
+    const char *function;
+    const char *category;
+    QString text;
+};
+QList<StartupMessage> startupMessages;
 
 // While Qt connects to the window system its messages wait: if the
 // connection fails, Qt ends the program with advice that does not apply (to
 // reinstall it), so one line of ours says what happened instead. If it
 // succeeds, the messages are passed on as they came.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
-        startupMessages.append({type, message});
+        startupMessages.append({type, context.file, context.line, context.function, context.category, message});
         return;
     }
     std::fprintf(stderr, "dipswitch: the display %s could not be opened\n", DisplayName().toLocal8Bit().constData());
@@ -99,8 +110,10 @@ TApplication::TApplication(int &argc, char **argv)
     previousMessageHandler = qInstallMessageHandler(StartupMessageHandler);
     qtApplication_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
-    for (const auto &[type, message] : std::as_const(startupMessages))
-        previousMessageHandler(type, QMessageLogContext(), message);
+    for (const StartupMessage &message : std::as_const(startupMessages)) {
+        const QMessageLogContext context(message.file, message.line, message.function, message.category);
+        previousMessageHandler(message.type, context, message.text);
+    }
     startupMessages.clear();
     QApplication::setPalette(QApplication::style()->standardPalette());
     // The style keeps pictures of buttons and frames it has drawn, a new set

@@ -12,7 +12,6 @@ QColor ColorOf(TColor color)
 {
     switch (color) {
     case TColor::clBtnFace: return QApplication::palette().color(QPalette::Button);
-    case TColor::clWindowText: return QApplication::palette().color(QPalette::WindowText);
     case TColor::clSilver: return {0xC0, 0xC0, 0xC0};
     case TColor::clWhite: return Qt::white;
     }

@@ -10,7 +10,7 @@ class QImage;
 class QWidget;
 
 // The system colours a window is designed with.
-enum class TColor { clBtnFace, clSilver, clWindowText, clWhite };
+enum class TColor { clBtnFace, clSilver, clWhite };
 QColor ColorOf(TColor color);
 
 // A picture the program carries as a resource, in XPM. Read without asking

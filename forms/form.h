@@ -30,8 +30,6 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption);
 
-    int ClientWidth() const { return clientSize_.width(); }
-    int ClientHeight() const { return clientSize_.height(); }
     void SetClientWidth(int width);
     void SetClientHeight(int height);
     // Where the form was designed; used only with poDesigned.

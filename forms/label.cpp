@@ -30,7 +30,6 @@ void TLabel::SetAlignment(TAlignment alignment)
 {
     switch (alignment) {
     case TAlignment::taLeftJustify: setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
-    case TAlignment::taRightJustify: setAlignment(Qt::AlignRight | Qt::AlignTop); break;
     case TAlignment::taCenter: setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class TAlignment { taLeftJustify, taCenter };
 
 // A caption. With AutoSize it keeps its left and top and takes the size of
 // its text whenever the caption or font changes.

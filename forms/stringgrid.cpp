@@ -127,13 +127,16 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
         return;
     cell = text;
     update(CellRect(col, row));
-    // Assistive technology hears the change without asking again.
-    QAccessibleTableModelChangeEvent changed(this, QAccessibleTableModelChangeEvent::DataChanged);
-    changed.setFirstColumn(col);
-    changed.setLastColumn(col);
-    QAccessible::updateAccessibility(&changed);
-    QAccessibleValueChangeEvent value(this, QVariant());
-    QAccessible::updateAccessibility(&value);
+    // Assistive technology hears the change without asking again; without
+    // any listening, a keystroke does not pay for telling it.
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent changed(this, QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstColumn(col);
+        changed.setLastColumn(col);
+        QAccessible::updateAccessibility(&changed);
+        QAccessibleValueChangeEvent value(this, QVariant());
+        QAccessible::updateAccessibility(&value);
+    }
 }
 
 bool TStringGrid::IsSelectable(int col, int row) const
@@ -177,7 +180,7 @@ bool TStringGrid::MoveCurrent(int col, int row)
 
 void TStringGrid::AnnounceFocus() const
 {
-    if (!hasFocus())
+    if (!hasFocus() || !QAccessible::isActive())
         return;
     QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(const_cast<TStringGrid *>(this));
     if (QAccessibleInterface *cell = grid ? grid->focusChild() : nullptr) {
