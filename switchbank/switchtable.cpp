@@ -14,8 +14,13 @@ void SwitchTable::setCell(int col, int row, std::string_view text)
 
 void labelHeader(CellAccess &table)
 {
-    for (int col = 0; col < kSwitchCount; ++col)
-        table.setCell(col, kHeaderRow, "S" + std::to_string(col + 1));
+    for (int col = 0; col < kSwitchCount; ++col) {
+        // Appended rather than "S" + number: GCC 12 at -O3 warns falsely
+        // (-Wrestrict) about the prepend, which fails a Release build.
+        std::string name = "S";
+        name += std::to_string(col + 1);
+        table.setCell(col, kHeaderRow, name);
+    }
 }
 
 void clear(CellAccess &table)

@@ -1,5 +1,7 @@
 # Shared by the run and test commands: the packages each needs and the build.
 # Sourced, not run.
+# A failing step fails the command, also inside $(...).
+shopt -s inherit_errexit
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR="$ROOT/build"
 SANITIZE_BUILD_DIR="$ROOT/build-sanitize"
