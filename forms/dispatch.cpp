@@ -12,10 +12,14 @@ QString ErrorReportText(const QString &errorText)
     return errorText;
 }
 
+namespace {
+
 void ReportError(const std::exception &error)
 {
     ShowErrorReport(ErrorReportText(QString::fromUtf8(error.what())));
 }
+
+} // namespace
 
 void Dispatch(const std::function<void()> &handler)
 {

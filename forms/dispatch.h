@@ -2,15 +2,11 @@
 
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 // The text of the default error report: a "." is added when the error's text
 // ends in a character that sorts after "." (a letter or digit, say).
 QString ErrorReportText(const QString &errorText);
-
-// Shows an error as the default error report.
-void ReportError(const std::exception &error);
 
 // The one way a handler runs. An error escaping the outermost handler is
 // shown as the default error report and the event loop carries on; inside a

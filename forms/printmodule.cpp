@@ -93,9 +93,14 @@ void PrintPage(QWidget &widget)
 
 extern "C" Q_DECL_EXPORT void dipswitchPrintWidget(QWidget *widget, QString *error)
 {
+    // Nothing escapes the module; an empty error means the page was taken.
     try {
         PrintPage(*widget);
+        return;
     } catch (const std::exception &failure) {
         *error = QString::fromUtf8(failure.what());
+    } catch (...) {
     }
+    if (error->isEmpty())
+        *error = u"Der Druckauftrag ist fehlgeschlagen"_s;
 }
