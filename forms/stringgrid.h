@@ -64,8 +64,6 @@ public:
     // marked: it got the focus by Tab, or a key was pressed in it, and it
     // has kept the focus since. A mouse press clears it.
     bool FocusMarked() const { return hasFocus() && keyboardInUse_; }
-    // The current column's non-fixed cells, where the focus mark is drawn.
-    QRect FocusMarkRect() const;
 
     // Where a cell is drawn, in the grid's own coordinates; empty for cells
     // of zero height or width.
@@ -96,6 +94,8 @@ private:
     bool CellAt(QPoint position, int &col, int &row) const;
     void ResizeCells();
     void CheckIndex(int col, int row) const;
+    // The current column's non-fixed cells, where the focus mark is drawn.
+    QRect FocusMarkRect() const;
     void DrawFocusMark(QPainter &painter) const;
     void SetKeyboardInUse(bool inUse);
     void AnnounceFocus() const;
