@@ -10,14 +10,19 @@
 #include <cstdio>
 #include <random>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Resident memory once the heap has handed back the pages it holds free, so
+// that what is measured is what the program keeps, not how its heap happens
+// to be fragmented at that moment.
 qint64 ResidentKiB()
 {
+    malloc_trim(0);
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -39,10 +44,12 @@ const QString kTyped = u"0123456789  +-$xXaAbBcCdDeEfF\tgzO٣５०"_s;
 QtMessageHandler testMessageHandler = nullptr;
 
 // The offscreen platform says of every message box that it cannot pass size
-// hints on; a thousand such lines would hide anything worth reading.
+// hints on, and the font database of every font it searches in vain for
+// digits of another script; thousands of such lines would hide anything
+// worth reading.
 void QuietMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (!message.contains(u"propagateSizeHints"))
+    if (!message.contains(u"propagateSizeHints") && !message.contains(u"OpenType support missing"))
         testMessageHandler(type, context, message);
 }
 
@@ -81,7 +88,9 @@ private Q_SLOTS:
 
         const qsizetype widgetsAtStart = QApplication::allWidgets().size();
         const qint64 memoryAtStart = ResidentKiB();
-        qint64 memoryAfterWarmUp = 0;
+        WarmUp(window);
+        const qint64 memoryAfterWarmUp = ResidentKiB();
+        qint64 memoryAfter10000 = 0;
         int lastShown = window.ShownAddress();
 
         for (qint64 i = 0; i < actions; ++i) {
@@ -98,13 +107,14 @@ private Q_SLOTS:
                                      .arg(window->Label3->Visible() ? u"shown"_s : u"hidden"_s)));
             }
             if (i + 1 == 10000) {
-                memoryAfterWarmUp = ResidentKiB();
-                Report("after 10000", QApplication::allWidgets().size(), memoryAfterWarmUp);
+                memoryAfter10000 = ResidentKiB();
+                Report("after 10000", QApplication::allWidgets().size(), memoryAfter10000);
             }
         }
         QCoreApplication::processEvents();
         const qint64 memoryAtEnd = ResidentKiB();
         Report("at start", widgetsAtStart, memoryAtStart);
+        Report("warmed up", widgetsAtStart, memoryAfterWarmUp);
         Report("at end", QApplication::allWidgets().size(), memoryAtEnd);
         std::printf("soak: %d message boxes answered\n", boxes);
 
@@ -112,17 +122,45 @@ private Q_SLOTS:
         QCOMPARE(QApplication::allWidgets().size(), widgetsAtStart);
 #if defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer keeps freed memory in quarantine by design.
-        Q_UNUSED(memoryAfterWarmUp);
+        Q_UNUSED(memoryAfter10000);
 #else
         if (actions >= 10000) {
-            QVERIFY2(memoryAtEnd - memoryAfterWarmUp <= 2048,
+            QVERIFY2(memoryAtEnd - memoryAfter10000 <= 2048,
                      qPrintable(u"resident memory grew by %1 KiB after the first 10000 actions"_s
-                                    .arg(memoryAtEnd - memoryAfterWarmUp)));
+                                    .arg(memoryAtEnd - memoryAfter10000)));
         }
 #endif
     }
 
 private:
+    // Every kind of action once, the longest paste included, so that the
+    // fonts, glyphs and pictures their first use loads are in place before
+    // the session starts and its memory is measured.
+    static void WarmUp(WindowFixture &window)
+    {
+        TForm2 *form = window.get();
+        for (const QChar typed : kTyped)
+            QTest::sendKeyEvent(QTest::Click, form->Edit2, Qt::Key_unknown, QString(typed), Qt::NoModifier);
+        QCoreApplication::processEvents();
+        QString longest;
+        while (longest.size() < 32767)
+            longest += kTyped;
+        QGuiApplication::clipboard()->setText(longest.left(32767));
+        QTest::keyClick(form->Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->Edit2, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QTest::keyClick(form->Edit2, Qt::Key_Return); // not a number: the message box
+        QTest::mouseClick(form->Label4, Qt::LeftButton);
+        for (TButton *button : {form->Button2, form->Button4, form->Button3})
+            QTest::mouseClick(button, Qt::LeftButton);
+        for (int col = 0; col < switchbank::kSwitchCount; ++col)
+            for (int row = 0; row < 3; ++row)
+                window.ClickCell(col, row);
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_PageUp, Qt::Key_Up, Qt::Key_Home})
+            QTest::keyClick(form->StringGrid1, key);
+        QCoreApplication::processEvents();
+    }
+
     template <class Below>
     static QString Act(WindowFixture &window, const Below &below)
     {
