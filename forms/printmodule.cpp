@@ -1,92 +1,194 @@
-// The print module: Qt Print Support and CUPS, loaded on the first print so
-// that starting the program never pays for them.
+// The print module: the page and its way to CUPS, loaded on the first print
+// so that starting the program never pays for them.
+//
+// Every request goes over a connection of our own whose waits end at one
+// deadline: a print server that stops answering costs the window a few
+// seconds and a clear report, never a freeze. The page is made in memory
+// and sent in the same request that creates the job, so the print server
+// creates a job only once the whole page has arrived.
 #include "printer.h"
+#include "printpage.h"
 
-#include <QFile>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTemporaryDir>
-#include <QWidget>
+#include <QString>
 
 #include <cups/cups.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void Refused(const QString &printerName)
+using Clock = std::chrono::steady_clock;
+
+// How long one print may keep the window waiting on the print system, all
+// requests together; the report follows at once.
+constexpr std::chrono::seconds kPatience{8};
+// How often libcups asks whether to go on waiting.
+constexpr double kWaitStepSeconds = 0.2;
+
+[[noreturn]] void Fail(const QString &text)
 {
-    throw EPrinter(u"Der Drucker %1 hat den Druckauftrag nicht angenommen: %2"_s
-                       .arg(printerName, QString::fromUtf8(cupsLastErrorString()))
-                       .toStdString());
+    throw EPrinter(text.toStdString());
 }
 
-// Qt's own CUPS submission does not say whether the job was taken, so the
-// page is rendered to a file with the printer's settings and handed to CUPS
-// here, where a refusal can be reported. The job and its one document go
-// without a name: none was given, and the spool file's name is not one.
-void Submit(const QPrinter &printer, const QString &printerName, const QString &pagePath)
+QString LastCupsError()
 {
-    QFile page(pagePath);
-    if (!page.open(QIODevice::ReadOnly))
-        throw EPrinter("Der Druckauftrag konnte nicht gelesen werden");
-    const QByteArray data = page.readAll();
+    return QString::fromUtf8(cupsLastErrorString());
+}
 
-    const QByteArray destination = printerName.section(u'/', 0, 0).toLocal8Bit();
-    const QByteArray media = printer.pageLayout().pageSize().key().toLatin1();
-    cups_option_t *options = nullptr;
-    int optionCount = 0;
-    if (!media.isEmpty())
-        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, destination.constData(), "", optionCount, options);
-    if (job == 0) {
-        cupsFreeOptions(optionCount, options);
-        Refused(printerName);
+class PrintServer
+{
+public:
+    PrintServer()
+        : deadline_(Clock::now() + kPatience)
+    {
+        const int msecs = int(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count());
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msecs, nullptr);
+        if (!http_) {
+            const int error = errno;
+            Fail(u"Das Drucksystem ist nicht erreichbar (%1): %2"_s.arg(QString::fromLocal8Bit(cupsServer()),
+                                                                       QString::fromLocal8Bit(std::strerror(error))));
+        }
+        httpSetTimeout(http_, kWaitStepSeconds, &PrintServer::KeepWaiting, this);
     }
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, destination.constData(), job, nullptr, CUPS_FORMAT_AUTO, 1)
-                == HTTP_STATUS_CONTINUE;
-    sent = sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
-    // Finishing ends the request whatever happened, and says whether it was taken.
-    sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, destination.constData()) == IPP_STATUS_OK && sent;
-    cupsFreeOptions(optionCount, options);
-    if (!sent) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, destination.constData(), job, 0);
-        Refused(printerName);
+    ~PrintServer() { httpClose(http_); }
+    PrintServer(const PrintServer &) = delete;
+    PrintServer &operator=(const PrintServer &) = delete;
+
+    http_t *Http() const { return http_; }
+
+    // Called after a request failed: a server that let the deadline pass is
+    // reported as such, whatever libcups made of the broken-off request.
+    void FailIfSilent(const QString &while_) const
+    {
+        if (gaveUp_)
+            Fail(u"Das Drucksystem hat %1 nicht innerhalb von %2 Sekunden geantwortet"_s.arg(while_).arg(
+                kPatience.count()));
     }
+
+private:
+    static int KeepWaiting(http_t *, void *self)
+    {
+        auto *server = static_cast<PrintServer *>(self);
+        server->gaveUp_ = Clock::now() >= server->deadline_;
+        return server->gaveUp_ ? 0 : 1;
+    }
+
+    http_t *http_ = nullptr;
+    Clock::time_point deadline_;
+    bool gaveUp_ = false;
+};
+
+struct DestinationDeleter
+{
+    void operator()(cups_dest_t *destination) const { cupsFreeDests(1, destination); }
+};
+using Destination = std::unique_ptr<cups_dest_t, DestinationDeleter>;
+
+Destination DefaultPrinter(const PrintServer &server)
+{
+    Destination destination(cupsGetNamedDest(server.Http(), nullptr, nullptr));
+    if (destination)
+        return destination;
+    server.FailIfSilent(u"auf die Frage nach dem Standard-Drucker"_s);
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+        Fail(u"Zur Zeit ist kein Standard-Drucker gewählt"_s);
+    Fail(u"Das Drucksystem ist nicht erreichbar: %1"_s.arg(LastCupsError()));
+}
+
+struct Paper
+{
+    PaperGeometry geometry;
+    QByteArray media; // the print system's name for it, or empty
+};
+
+// The printer's default paper and printable area; A4 without a rim when the
+// printer does not say.
+Paper DefaultPaper(const PrintServer &server, cups_dest_t *destination)
+{
+    Paper paper{{QSizeF(210, 297), QMarginsF()}, {}};
+    cups_dinfo_t *info = cupsCopyDestInfo(server.Http(), destination);
+    cups_size_t size{};
+    const bool known = info && cupsGetDestMediaDefault(server.Http(), destination, info, 0, &size) != 0;
+    cupsFreeDestInfo(info);
+    if (!known) {
+        server.FailIfSilent(u"auf die Frage nach dem Papier"_s);
+        return paper;
+    }
+    // libcups gives hundredths of a millimetre.
+    paper.geometry.size = QSizeF(size.width, size.length) / 100.0;
+    paper.geometry.margins = QMarginsF(size.left, size.top, size.right, size.bottom) / 100.0;
+    paper.media = QByteArray(size.media);
+    return paper;
+}
+
+// Creates the job and sends its one document in one request. The job and
+// its document go without a name: none was given.
+void Submit(const PrintServer &server, cups_dest_t *destination, const QByteArray &media, const QByteArray &pdf)
+{
+    char uri[HTTP_MAX_URI];
+    if (const char *supported = cupsGetOption("printer-uri-supported", destination->num_options, destination->options))
+        std::snprintf(uri, sizeof uri, "%s", supported);
+    else
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                         destination->name);
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                        resource, sizeof resource) < HTTP_URI_STATUS_OK)
+        Fail(u"Der Drucker %1 hat keine gültige Adresse: %2"_s.arg(QString::fromUtf8(destination->name),
+                                                                   QString::fromUtf8(uri)));
+
+    ipp_t *request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    if (!media.isEmpty()) {
+        cups_option_t *options = nullptr;
+        const int count = cupsAddOption("media", media.constData(), 0, &options);
+        cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+        cupsFreeOptions(count, options);
+    }
+
+    // libcups sends a document from a file descriptor; one in memory keeps
+    // the page off the disk, so a full or missing temporary folder cannot cut it.
+    const int page = memfd_create("dipswitch-page", MFD_CLOEXEC);
+    if (page < 0 || write(page, pdf.constData(), size_t(pdf.size())) != pdf.size() || lseek(page, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        if (page >= 0)
+            close(page);
+        ippDelete(request);
+        Fail(u"Die Druckseite konnte nicht bereitgelegt werden: %1"_s.arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ipp_t *response = cupsDoIORequest(server.Http(), request, resource, page, -1); // frees the request
+    close(page);
+    // The reason is read before anything else can overwrite it.
+    const ipp_status_t outcome = cupsLastError();
+    const QString reason = LastCupsError();
+    ippDelete(response);
+    if (response && outcome <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return;
+    server.FailIfSilent(u"auf den Druckauftrag"_s);
+    Fail(u"Der Drucker %1 hat den Druckauftrag nicht angenommen: %2"_s.arg(QString::fromUtf8(destination->name),
+                                                                           reason));
 }
 
 void PrintPage(QWidget &widget)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw EPrinter("Zur Zeit ist kein Standard-Drucker gewählt");
-
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!printer.isValid())
-        throw EPrinter("Der gewählte Drucker ist ungültig");
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw EPrinter("Der Druckauftrag konnte nicht angelegt werden");
-    // No ".pdf" suffix: the printer keeps its own engine, paper and resolution.
-    const QString pagePath = folder.filePath(u"page"_s);
-    printer.setOutputFileName(pagePath);
-    printer.setDocName(QString());
-    printer.setFullPage(false);
-
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw EPrinter("Der Druckauftrag konnte nicht gestartet werden");
-    const QSize size = PrintedSize(widget.size(), printer.logicalDpiX(), printer.logicalDpiY(), widget.logicalDpiX(),
-                                   widget.logicalDpiY());
-    // Drawn at the printer's resolution rather than stretched from screen
-    // pixels, so text and lines stay sharp on paper.
-    painter.scale(double(size.width()) / widget.width(), double(size.height()) / widget.height());
-    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    if (!painter.end())
-        throw EPrinter("Der Druckauftrag konnte nicht abgeschlossen werden");
-
-    Submit(printer, info.printerName(), pagePath);
+    const PrintServer server;
+    const Destination destination = DefaultPrinter(server);
+    const Paper paper = DefaultPaper(server, destination.get());
+    Submit(server, destination.get(), paper.media, MakePage(widget, paper.geometry));
 }
 
 } // namespace
