@@ -59,17 +59,48 @@ struct StartupMessage
 };
 QList<StartupMessage> startupMessages;
 
+// Qt's own words on why the window system could not be started, on one line:
+// what it said while trying, else its final message.
+QString QtReason(const QString &fatalMessage)
+{
+    QStringList reasons;
+    for (const StartupMessage &message : std::as_const(startupMessages))
+        if (message.type != QtDebugMsg && message.type != QtInfoMsg)
+            reasons << message.text.simplified();
+    if (reasons.isEmpty())
+        reasons << fatalMessage.section(u'\n', 0, 0).simplified();
+    return reasons.join(u"; "_s);
+}
+
+// Whether Qt failed because it could not reach the display it was given,
+// rather than for a reason of its own (a missing or unknown platform plugin).
+bool DisplayUnreachable()
+{
+    for (const StartupMessage &message : std::as_const(startupMessages)) {
+        const QByteArrayView category(message.category ? message.category : "");
+        if ((category == "qt.qpa.xcb" && message.text.contains(u"could not connect to display"_s))
+            || message.text.startsWith(u"Failed to create wl_display"_s))
+            return true;
+    }
+    return false;
+}
+
 // While Qt connects to the window system its messages wait: if the
 // connection fails, Qt ends the program with advice that does not apply (to
-// reinstall it), so one line of ours says what happened instead. If it
-// succeeds, the messages are passed on as they came.
+// reinstall it), so one line of ours says what happened instead, keeping
+// Qt's reason when it is not the display. If it succeeds, the messages are
+// passed on as they came.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
         startupMessages.append({type, context.file, context.line, context.function, context.category, message});
         return;
     }
-    std::fprintf(stderr, "dipswitch: the display %s could not be opened\n", DisplayName().toLocal8Bit().constData());
+    if (DisplayUnreachable())
+        std::fprintf(stderr, "dipswitch: the display %s could not be opened\n", DisplayName().toLocal8Bit().constData());
+    else
+        std::fprintf(stderr, "dipswitch: the window system could not be started: %s\n",
+                     QtReason(message).toLocal8Bit().constData());
     std::_Exit(EXIT_FAILURE);
 }
 

@@ -26,7 +26,6 @@ bool Within(quint64 offset, quint64 length, quint64 fileSize)
 // A shared object is mapped, not read: a part of it that the file no longer
 // holds is found only when touched, and then ends the program (SIGBUS). So
 // every part the loader maps must lie inside the file before it is loaded.
-// What is not an ELF file at all is left to the loader, which says so.
 void CheckWholeModule(const QString &path)
 {
     QFile file(path);
@@ -35,7 +34,7 @@ void CheckWholeModule(const QString &path)
     const QByteArray image = file.readAll();
     const auto size = quint64(image.size());
     if (!image.startsWith(ELFMAG))
-        return;
+        Damaged(path, u"die Datei ist kein Programmmodul"_s);
     if (size < sizeof(ElfW(Ehdr)))
         Damaged(path, u"der Kopf fehlt"_s);
     ElfW(Ehdr) header;

@@ -20,6 +20,8 @@
 #include <memory>
 
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,25 @@ QString LastCupsError()
     return QString::fromUtf8(cupsLastErrorString());
 }
 
+// libcups says only "Host is down" when it cannot connect. For the local
+// socket of a print server the reason is found by trying it once more.
+QString WhyUnreachable()
+{
+    const char *server = cupsServer();
+    if (server[0] != '/')
+        return LastCupsError();
+    int error = 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", server);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0 || connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        error = errno;
+    if (probe >= 0)
+        close(probe);
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : LastCupsError();
+}
+
 class PrintServer
 {
 public:
@@ -52,11 +73,9 @@ public:
     {
         const int msecs = int(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count());
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msecs, nullptr);
-        if (!http_) {
-            const int error = errno;
+        if (!http_)
             Fail(u"Das Drucksystem ist nicht erreichbar (%1): %2"_s.arg(QString::fromLocal8Bit(cupsServer()),
-                                                                       QString::fromLocal8Bit(std::strerror(error))));
-        }
+                                                                       WhyUnreachable()));
         httpSetTimeout(http_, kWaitStepSeconds, &PrintServer::KeepWaiting, this);
     }
     ~PrintServer() { httpClose(http_); }

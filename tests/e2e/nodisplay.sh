@@ -23,3 +23,9 @@ output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 "$program" 2>&1);
 [ "$output" = "dipswitch: the display :99 could not be opened" ] || fail "unreachable display said: $output"
 ! grep -qi reinstall <<<"$output" || fail "unreachable display: advice to reinstall"
 echo "DISPLAY=:99: $output"
+# A failure that is not about the display keeps Qt's own reason in our line.
+output=$(env -u WAYLAND_DISPLAY DISPLAY=:99 QT_QPA_PLATFORM=xbc "$program" 2>&1); status=$?
+[ "$status" -eq 1 ] || fail "unknown platform plugin: status $status"
+[ "$output" = 'dipswitch: the window system could not be started: Could not find the Qt platform plugin "xbc" in ""' ] \
+  || fail "unknown platform plugin said: $output"
+echo "QT_QPA_PLATFORM=xbc: $output"

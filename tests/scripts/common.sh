@@ -9,8 +9,8 @@ PACKAGE_BUILD_DIR="$ROOT/build-package"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin pkg-config libxcb1-dev)
 # The X11 and Wayland platform plugins: the window opens natively on either.
-RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland libqt6printsupport6 fonts-liberation)
-TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
+RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
+TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3
                cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core
                clang libclang-rt-14-dev weston dpkg-dev lintian desktop-file-utils appstream)
 

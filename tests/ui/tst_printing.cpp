@@ -4,9 +4,22 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <functional>
+#include <csignal>
+#include <thread>
+
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -221,6 +234,189 @@ private Q_SLOTS:
         QCOMPARE(window->Edit2->Text(), u"0"_s);
     }
 
+    // A print server that stops answering, before the printer is known or
+    // once the page is on its way, costs the window a bounded wait and one
+    // clear report; clicks given meanwhile print nothing more, and no job
+    // is left behind.
+    void stoppedServerIsReportedInTime_data()
+    {
+        QTest::addColumn<int>("stalledOperation"); // 0: the server stops before the print
+        QTest::addColumn<QString>("report");
+        QTest::newRow("at the look-up") << 0
+                                        << u"Das Drucksystem hat auf die Frage nach dem Standard-Drucker nicht innerhalb von 8 Sekunden geantwortet."_s;
+        QTest::newRow("at the submission")
+            << int(IPP_OP_PRINT_JOB) << u"Das Drucksystem hat auf den Druckauftrag nicht innerhalb von 8 Sekunden geantwortet."_s;
+    }
+
+    void stoppedServerIsReportedInTime()
+    {
+        QFETCH(int, stalledOperation);
+        QFETCH(QString, report);
+        const QString output = AddQueue(u"hung"_s);
+        WindowFixture window;
+        window->Edit2->SetText(u"5"_s);
+
+        const pid_t cupsd = CupsdPid();
+        QVERIFY(cupsd > 0);
+        QProcess stall;
+        const QString stallSocket = QDir(cupsDir_).filePath(u"stall.sock"_s);
+        if (stalledOperation) {
+            QFile::remove(stallSocket);
+            QFile::remove(stallSocket + u".stalled"_s);
+            stall.start(QFINDTESTDATA("cups-stall"), {stallSocket, qEnvironmentVariable("CUPS_SERVER"),
+                                                       QString::number(cupsd), QString::number(stalledOperation)});
+            QVERIFY(stall.waitForReadyRead(10000));
+            cupsSetServer(stallSocket.toLocal8Bit().constData());
+        } else {
+            ::kill(cupsd, SIGSTOP);
+        }
+
+        // Two more clicks on the printer while the window waits: they reach
+        // the window's queue as a user's clicks do, from outside.
+        std::thread impatientUser([button = window->SpeedButton1] {
+            std::this_thread::sleep_for(std::chrono::seconds(1)); // well inside the wait
+            for (int click = 0; click < 2; ++click) {
+                const QPointF at(5, 5);
+                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                                    button->mapToGlobal(at), Qt::LeftButton,
+                                                                    Qt::NoButton, Qt::NoModifier));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        {
+            ModalCapture capture;
+            QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+            QVERIFY(capture.Seen());
+            QCOMPARE(capture.Text(), report);
+            QCOMPARE(capture.Icon(), QMessageBox::Critical);
+        }
+        const qint64 waited = clock.elapsed();
+        impatientUser.join();
+        {
+            ModalCapture another;
+            QCoreApplication::processEvents();
+            QVERIFY2(!another.Seen(), "a click given while waiting printed again");
+        }
+        if (stalledOperation) {
+            QVERIFY(QFile::exists(stallSocket + u".stalled"_s)); // it was the submission that hung
+            cupsSetServer(nullptr);
+            stall.kill();
+            stall.waitForFinished();
+        } else {
+            ::kill(cupsd, SIGCONT);
+        }
+        QVERIFY2(waited <= 10000, qPrintable(u"the report came after %1 ms"_s.arg(waited)));
+
+        // The window answers at once, and the server holds no job of it.
+        window->Edit2->SetText(u"6"_s);
+        QCOMPARE(window.ShownAddress(), 6);
+        QTRY_COMPARE(JobsPending(), QString());
+        QCOMPARE(CompletedJobs(u"hung"_s), 0);
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // What cannot reach the server, or what the server will not take, is
+    // reported with the print system's own reason, and leaves no job.
+    void unreachableServerIsReported_data()
+    {
+        QTest::addColumn<bool>("socketLeftBehind");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("no socket") << false << ENOENT;
+        QTest::newRow("server gone, socket left") << true << ECONNREFUSED;
+    }
+
+    void unreachableServerIsReported()
+    {
+        QFETCH(bool, socketLeftBehind);
+        QFETCH(int, reason);
+        AddQueue(u"elsewhere"_s);
+        const QString socketPath = QDir(cupsDir_).filePath(u"gone.sock"_s);
+        QFile::remove(socketPath);
+        if (socketLeftBehind) { // as a killed server leaves it
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, socketPath.toLocal8Bit().constData(), sizeof address.sun_path);
+            QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+            ::close(socket);
+        }
+        WindowFixture window;
+        cupsSetServer(socketPath.toLocal8Bit().constData());
+        ModalCapture capture;
+        QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        cupsSetServer(nullptr);
+        QFile::remove(socketPath);
+        QVERIFY(capture.Seen());
+        QCOMPARE(capture.Text(), u"Das Drucksystem ist nicht erreichbar (%1): %2."_s.arg(
+                                     socketPath, QString::fromLocal8Bit(strerror(reason))));
+        QCOMPARE(CompletedJobs(u"elsewhere"_s), 0);
+    }
+
+    void refusalKeepsItsReason()
+    {
+        AddQueue(u"closed"_s);
+        Run(u"cupsreject"_s, {u"closed"_s});
+        WindowFixture window;
+        ModalCapture capture;
+        QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        QVERIFY(capture.Seen());
+        QCOMPARE(capture.Text(),
+                 u"Der Drucker closed hat den Druckauftrag nicht angenommen: Destination \"closed\" is not accepting jobs."_s);
+    }
+
+    // A spool without room takes no half page: the job is refused with the
+    // server's reason, and nothing is queued.
+    void fullSpoolIsReported()
+    {
+        if (geteuid() != 0)
+            QSKIP("filling the print server's spool takes a small file system, which only root can mount");
+        const QString output = AddQueue(u"full"_s);
+        const QString spool = QDir(cupsDir_).filePath(u"spool"_s);
+        const QByteArray options = "size=16k,mode=0710,gid=" + QByteArray::number(LpGroup());
+        QVERIFY2(mount("tmpfs", spool.toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0,
+                 strerror(errno));
+        {
+            QFile filler(spool + u"/filler"_s);
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) {
+            }
+        }
+        WindowFixture window;
+        ModalCapture capture;
+        QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        QFile::remove(spool + u"/filler"_s);
+        umount(spool.toLocal8Bit().constData());
+        QVERIFY(capture.Seen());
+        const QString prefix = u"Der Drucker full hat den Druckauftrag nicht angenommen: "_s;
+        QVERIFY2(capture.Text().startsWith(prefix) && !capture.Text().contains(u"successful"_s)
+                     && capture.Text().size() > prefix.size() + 1,
+                 qPrintable(capture.Text()));
+        QCOMPARE(JobsPending(), QString());
+        QCOMPARE(CompletedJobs(u"full"_s), 0);
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // The page is made in memory: a temporary folder that is not there
+    // cannot spoil it.
+    void pageNeedsNoTemporaryFolder()
+    {
+        const QString output = AddQueue(u"notemp"_s);
+        WindowFixture window;
+        window->Edit2->SetText(u"517"_s);
+        const Page page = PrintAndRead(window, output, [&] {
+            const QByteArray temporary = qgetenv("TMPDIR");
+            qputenv("TMPDIR", QDir(cupsDir_).filePath(u"no-such-folder"_s).toLocal8Bit());
+            QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+            temporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temporary);
+        });
+        QCOMPARE(page.pageCount, 1);
+        const double difference = MeanDifference(page.window, window->grab().toImage());
+        QVERIFY2(difference < 8, qPrintable(u"mean difference %1"_s.arg(difference)));
+    }
+
 private:
     struct Page
     {
@@ -230,10 +426,14 @@ private:
         QImage window;  // the printed window scaled back to screen pixels
     };
 
-    Page PrintAndRead(WindowFixture &window, const QString &output)
+    // Prints by a click on the printer, or as `print` does, and reads the page back.
+    Page PrintAndRead(WindowFixture &window, const QString &output, const std::function<void()> &print = {})
     {
         Page page;
-        QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        if (print)
+            print();
+        else
+            QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
         if (!QTest::qWaitFor([&] { return QFile::exists(output) && JobsPending().isEmpty(); }, 30000)) {
             qWarning("no printout in %s", qPrintable(output));
             return page;
@@ -284,6 +484,17 @@ private:
     int CompletedJobs(const QString &queue)
     {
         return int(Run(u"lpstat"_s, {u"-W"_s, u"completed"_s, u"-o"_s, queue}).split(u'\n', Qt::SkipEmptyParts).size());
+    }
+
+    pid_t CupsdPid() const
+    {
+        QFile file(cupsDir_ + u"/cupsd.pid"_s);
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+    }
+
+    static int LpGroup()
+    {
+        return Run(u"getent"_s, {u"group"_s, u"lp"_s}).section(u':', 2, 2).toInt();
     }
 
     QString cupsDir_;
