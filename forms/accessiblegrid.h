@@ -8,8 +8,8 @@ class TStringGrid;
 
 // What assistive technology sees of a string grid: a table of its visible
 // rows, every cell a child named by its text, the header row's cells as
-// column headers, the keyboard's cell as the focused child. Its value still
-// reads the whole state as one sentence ("S1 ON, S2 OFF, ...").
+// column headers, the keyboard's cell as the focused child. Its value reads
+// the whole state as one sentence ("S1 ON, S2 OFF, ...").
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -114,7 +114,10 @@ void AnswerTerminalOptions(int &argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Shows which of the ten DIP switches S1 to S10 set a DMX start address, and the address a switch setting gives."_s);
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not Qt's help option: it also offers --help-all, which would list the
+    // toolkit's options that this answer on the terminal does not handle.
+    const QCommandLineOption help({u"h"_s, u"help"_s}, u"Displays help on commandline options."_s);
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.parse(arguments); // unknown options are the toolkit's
     if (!parser.isSet(help) && !parser.isSet(version))

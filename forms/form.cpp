@@ -9,6 +9,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
 
 TForm::TForm()
     : QWidget(nullptr, Qt::Window)
@@ -112,6 +114,12 @@ TControl *TForm::FindControl(const QString &name) const
             return control;
     }
     return nullptr;
+}
+
+void TForm::SetScaled(bool scaled)
+{
+    if (scaled)
+        throw std::invalid_argument("a form is not scaled by the screen's resolution");
 }
 
 void TForm::ApplyBorder()

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 enum class TBorderStyle { bsSizeable, bsSingle };
 enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 enum class TPosition { poDesigned, poDesktopCenter };
@@ -39,7 +41,7 @@ public:
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
     void SetBorderIcons(std::initializer_list<TBorderIcon> icons);
-    TSizeConstraints Constraints() const { return constraints_; }
+    // Outer size limits; a single border fixes the size anyway.
     void SetConstraints(TSizeConstraints constraints) { constraints_ = constraints; }
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
@@ -47,8 +49,9 @@ public:
     void SetFont(const TFont &font);
     TBiDiMode BiDiMode() const { return biDiMode_; }
     void SetBiDiMode(TBiDiMode mode);
-    bool Scaled() const { return scaled_; }
-    void SetScaled(bool scaled) { scaled_ = scaled; }
+    // Positions, sizes and fonts are pixels as designed on every screen: a
+    // layout that asks to be scaled by the screen's resolution is refused.
+    void SetScaled(bool scaled);
     void SetIcon(const QString &resource);
 
     bool VisibleAtStart() const { return visibleAtStart_; }
@@ -104,7 +107,6 @@ private:
     TBiDiMode biDiMode_ = TBiDiMode::bdLeftToRight;
     TSizeConstraints constraints_;
     QSize clientSize_;
-    bool scaled_ = true;
     bool visibleAtStart_ = false;
     bool shownBefore_ = false;
 };

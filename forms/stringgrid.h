@@ -29,7 +29,6 @@ public:
     int DefaultColWidth() const { return defaultColWidth_; }
     int DefaultRowHeight() const { return defaultRowHeight_; }
     QColor Color() const { return color_; }
-    TScrollStyle ScrollBars() const { return scrollBars_; }
     bool HasOption(TGridOption option) const;
 
     void SetColCount(int count);
@@ -41,8 +40,9 @@ public:
     void SetDefaultRowHeight(int height);
     void SetColor(TColor color);
     void SetOptions(std::initializer_list<TGridOption> options);
-    // The grid never scrolls: every cell must fit inside it.
-    void SetScrollBars(TScrollStyle scrollBars) { scrollBars_ = scrollBars; }
+    // The grid never scrolls and has no scroll bars, the one style there is:
+    // every cell must fit inside it.
+    void SetScrollBars(TScrollStyle) {}
 
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
@@ -113,7 +113,6 @@ private:
     QColor color_;
     QColor fixedColor_;
     unsigned options_ = 0;
-    TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     bool tracking_ = false;
     bool keyboardInUse_ = false;
 };

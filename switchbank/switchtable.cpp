@@ -36,13 +36,13 @@ void showAddress(CellAccess &table, int address)
     for (int exponent = kSwitchCount - 1; exponent >= 0; --exponent) {
         const int weight = 1 << exponent;
         if (address >= weight) {
-            setSwitch(table, kOnRow, exponent);
+            setSwitch(table, exponent, kOnRow);
             address -= weight;
         }
     }
 }
 
-void setSwitch(CellAccess &table, int row, int col)
+void setSwitch(CellAccess &table, int col, int row)
 {
     if (row == kOnRow) {
         table.setCell(col, kOnRow, kOnText);

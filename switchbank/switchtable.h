@@ -43,8 +43,9 @@ void clear(CellAccess &table);
 // first. Call it on a cleared table: columns it leaves alone must read OFF.
 void showAddress(CellAccess &table, int address);
 
-// Row kOnRow turns the switch ON, kOffRow turns it OFF, any other row is ignored.
-void setSwitch(CellAccess &table, int row, int col);
+// The switch of column col, by a cell of that column: row kOnRow turns it ON,
+// kOffRow turns it OFF, any other row leaves it. Column first, as in cell().
+void setSwitch(CellAccess &table, int col, int row);
 
 // The sum of the weights of the switches whose ON cell holds exactly "ON".
 int readAddress(const CellAccess &table);

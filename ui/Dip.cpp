@@ -46,7 +46,7 @@ void TForm2::Edit2Change(TObject *)
     int x = *address;
     if (x > kMaxAddress) {
         x = kMaxAddress;
-        Edit2->SetText(u"1023"_s);
+        Edit2->SetText(QString::fromStdString(formatAddress(kMaxAddress)));
     }
     showAddress(cells, x);
 }
@@ -79,7 +79,7 @@ void TForm2::StringGrid1Click(TObject *)
     const int row = StringGrid1->Row();
     const int col = StringGrid1->Col();
     GridCells cells(*StringGrid1);
-    setSwitch(cells, row, col);
+    setSwitch(cells, col, row);
     const int total = readAddress(cells);
     Edit2->SetText(QString::fromStdString(formatAddress(total)));
     // Park again, so no switch cell stays marked and the next click on any

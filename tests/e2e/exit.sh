@@ -3,6 +3,6 @@
 source "$(dirname "$0")/lib.sh"
 start_program
 xdotool type --delay 60 --window "$window" "abc"
-click_at $((270 + 38)) $((40 + 20))
+click_at "$exit_button_x" "$exit_button_y"
 expect_clean_exit "the exit button"
 echo "ended with status 0"

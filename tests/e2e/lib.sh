@@ -2,6 +2,7 @@
 # and find its window. Sourced, not run.
 set -euo pipefail
 program=${1:?path of the dipswitch binary}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
 if [ -z "${DIPSWITCH_TEST_DISPLAY:-}" ]; then
   echo "SKIP: no test X server (run tests/scripts/test)"
   exit 77
@@ -22,17 +23,17 @@ trap stop_program EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+find_window() {
+  window=$(xdotool search --onlyvisible --name '^Velkaro$' 2>/dev/null || true)
+  [ -n "$window" ]
+}
+
 # Starts the program and sets $window to its one top-level window.
 start_program() {
   "$program" 2>"$scratch/stderr" &
   app_pid=$!
   window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Velkaro$' 2>/dev/null || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window captioned Velkaro appeared"
+  wait_until 30 find_window || fail "no window captioned Velkaro appeared within 30 s"
   [ "$(echo "$window" | wc -l)" -eq 1 ] || fail "more than one window: $window"
   xdotool windowfocus --sync "$window"
 }
@@ -43,15 +44,30 @@ window_geometry() {
   x=$X; y=$Y; width=$WIDTH; height=$HEIGHT
 }
 
+# Where the window's controls are, in its client area, as its layout puts them.
+label1_box="111x20+15+20"                  # WIDTHxHEIGHT+LEFT+TOP
+exit_button_x=$((270 + 38)) exit_button_y=$((40 + 20)) # its centre
+# The inside of a switch cell, clear of its lines: grid_cell_box COLUMN ROW.
+grid_cell_box() {
+  echo "28x20+$((15 + 2 + $1 * 33 + 2))+$((125 + 2 + $2 * 25 + 2))"
+}
+
+# What the address field holds, read the way a person would copy it.
+field_text() {
+  xdotool key --window "$window" ctrl+a ctrl+c
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
 # Clicks at a point of the client area.
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
-# Waits up to five seconds for the program to end by itself, with status 0.
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# Waits for the program to end by itself, with status 0.
 expect_clean_exit() {
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the program"
+  wait_until 15 program_ended || fail "$1 did not end the program"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=""

@@ -12,4 +12,5 @@ output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" -platfo
 [ "$status" -eq 0 ] || fail "--help: status $status: $output"
 grep -q -- "--version" <<<"$output" || fail "--help does not list --version: $output"
 grep -q "DMX start address" <<<"$output" || fail "--help does not say what the program does: $output"
+! grep -q -- "--help-all" <<<"$output" || fail "--help offers --help-all, which it does not answer: $output"
 echo "--help: $(head -n 2 <<<"$output" | tail -n 1)"

@@ -5,6 +5,7 @@ set -uo pipefail
 program=${1:?path of the dipswitch binary}
 command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/wait.sh"
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -21,16 +22,15 @@ trap cleanup EXIT
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
   >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do [ -S "$runtime/$socket" ] && break; sleep 0.1; done
-[ -S "$runtime/$socket" ] || { cat "$runtime/weston.log"; fail "weston did not start"; }
+wait_until 30 test -S "$runtime/$socket" || { cat "$runtime/weston.log"; fail "weston did not start"; }
 
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
   "$program" >"$runtime/out" 2>"$runtime/err" &
 app_pid=$!
 # Up and drawing: the Wayland platform plugin is loaded, not X11's.
-for _ in $(seq 100); do grep -q libqwayland "/proc/$app_pid/maps" 2>/dev/null && break; sleep 0.1; done
-grep -q libqwayland "/proc/$app_pid/maps" 2>/dev/null || fail "the Wayland platform plugin was not loaded"
+wait_until 30 grep -qs libqwayland "/proc/$app_pid/maps" || fail "the Wayland platform plugin was not loaded"
 grep -q libqxcb "/proc/$app_pid/maps" && fail "the X11 platform plugin was loaded"
+# Staying up is the absence of an event: nothing to poll for but the time.
 sleep 2
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself: $(cat "$runtime/err")"
 kill -TERM "$app_pid"

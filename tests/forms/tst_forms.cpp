@@ -159,6 +159,29 @@ private Q_SLOTS:
         QCOMPARE(form.trace.last(), u"change x"_s);
     }
 
+    // The printout is as large as the window on a screen of its resolution.
+    void printedSize_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSize>("printerDpi");
+        QTest::addColumn<int>("screenDpi");
+        QTest::addColumn<QSize>("dots");
+        QTest::newRow("600 dpi") << QSize(368, 250) << QSize(600, 600) << 96 << QSize(2300, 1563);
+        QTest::newRow("300 dpi rounds down") << QSize(368, 250) << QSize(300, 300) << 96 << QSize(1150, 781);
+        QTest::newRow("72 dpi rounds half up") << QSize(368, 250) << QSize(72, 72) << 96 << QSize(276, 188);
+        QTest::newRow("same resolution") << QSize(368, 250) << QSize(96, 96) << 96 << QSize(368, 250);
+        QTest::newRow("uneven printer") << QSize(368, 250) << QSize(600, 300) << 120 << QSize(1840, 625);
+    }
+
+    void printedSize()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QSize, printerDpi);
+        QFETCH(int, screenDpi);
+        QFETCH(QSize, dots);
+        QCOMPARE(PrintedSize(pixels, printerDpi.width(), printerDpi.height(), screenDpi, screenDpi), dots);
+    }
+
     // Without its module the program carries on and says why it cannot print.
     void missingPrintModuleIsReported()
     {

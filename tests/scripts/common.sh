@@ -1,33 +1,36 @@
-# Shared by the run and test commands: the packages each needs and the build.
+# Shared by the run, test and install commands: the packages each needs and
+# the build.
 # Sourced, not run.
 # A failing step fails the command, also inside $(...).
 shopt -s inherit_errexit
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR="$ROOT/build"
 SANITIZE_BUILD_DIR="$ROOT/build-sanitize"
-PACKAGE_BUILD_DIR="$ROOT/build-package"
 
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin pkg-config libxcb1-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin)
 # The X11 and Wayland platform plugins: the window opens natively on either.
 RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
-TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3
+TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 fontconfig
                cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core
                clang libclang-rt-14-dev weston dpkg-dev lintian desktop-file-utils appstream)
 
+# How long apt waits for another package manager to finish.
+APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}
+
 install_missing() {
-  local missing=() package
-  # Each package once, however many lists name it.
-  for package in $(printf '%s\n' "$@" | sort -u); do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-      || missing+=("$package")
-  done
+  local missing=() wanted
+  # Each package once, however many lists name it; one query for all.
+  mapfile -t wanted < <(printf '%s\n' "$@" | sort -u)
+  mapfile -t missing < <(comm -23 <(printf '%s\n' "${wanted[@]}") \
+    <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+      awk '/ install ok installed$/ {print $1}' | sort -u))
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq -o Dpkg::Use-Pty=0 "${missing[@]}" >/dev/null
+  local apt=(apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" -o Dpkg::Use-Pty=0)
+  "${sudo[@]}" "${apt[@]}" update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
 # build [TARGET...]: configures and builds everything, or just the targets named.
@@ -40,14 +43,6 @@ build_sanitized() {
   configure_and_build "$SANITIZE_BUILD_DIR" -DDIPSWITCH_SANITIZE=ON
 }
 
-# The Debian package, from a Release build of the program alone; prints its path.
-build_package() {
-  configure_and_build "$PACKAGE_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DDIPSWITCH_TESTS=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr >&2
-  (cd "$PACKAGE_BUILD_DIR" && cpack -G DEB >&2)
-  ls "$PACKAGE_BUILD_DIR"/dipswitch_*.deb
-}
-
 configure_and_build() {
   local dir=$1 werror=OFF options=() targets=()
   shift
@@ -55,8 +50,13 @@ configure_and_build() {
     case "$arg" in -D*) options+=("$arg") ;; *) targets+=("$arg") ;; esac
   done
   [ "${CI:-}" = true ] && werror=ON
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDIPSWITCH_WERROR="$werror" "${options[@]}" >/dev/null
+  options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIPSWITCH_WERROR="$werror" "${options[@]}")
+  # Configured once per set of options: the build itself notices a changed
+  # CMakeLists.txt and configures again.
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured-with" 2>/dev/null)" != "${options[*]}" ]; then
+    cmake -S "$ROOT" -B "$dir" "${options[@]}" >/dev/null
+    printf '%s\n' "${options[*]}" >"$dir/.configured-with"
+  fi
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$dir" --target "${targets[@]}"
   else

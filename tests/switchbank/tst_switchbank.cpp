@@ -1,28 +1,10 @@
 #include "integertext.h"
+#include "shownswitches.h"
 #include "switchtable.h"
 
 #include <QTest>
 
 using namespace switchbank;
-
-namespace {
-
-// Bit c set when switch column c reads ON (and its OFF cell is empty).
-int onMask(const SwitchTable &table)
-{
-    int mask = 0;
-    for (int col = 0; col < kSwitchCount; ++col) {
-        const bool on = table.cell(col, kOnRow) == "ON";
-        const bool off = table.cell(col, kOffRow) == "OFF";
-        if (on == off || (!on && !table.cell(col, kOnRow).empty()) || (!off && !table.cell(col, kOffRow).empty()))
-            throw std::logic_error("column " + std::to_string(col) + " is neither cleanly ON nor OFF");
-        if (on)
-            mask |= 1 << col;
-    }
-    return mask;
-}
-
-} // namespace
 
 class TestSwitchBank : public QObject
 {
@@ -135,7 +117,7 @@ private Q_SLOTS:
         switchbank::showAddress(table, 0x3FF);
         switchbank::clear(table);
         switchbank::showAddress(table, address);
-        QCOMPARE(onMask(table), mask);
+        QCOMPARE(ShownSwitches(table), mask);
         if (address >= 0 && address <= kMaxAddress)
             QCOMPARE(switchbank::readAddress(table), address);
     }
@@ -191,9 +173,9 @@ private Q_SLOTS:
         labelHeader(table);
         clear(table);
         switchbank::showAddress(table, 0b1010);
-        switchbank::setSwitch(table, row, 3);
-        switchbank::setSwitch(table, row, 0);
-        QCOMPARE(onMask(table), mask);
+        switchbank::setSwitch(table, 3, row);
+        switchbank::setSwitch(table, 0, row);
+        QCOMPARE(ShownSwitches(table), mask);
         QCOMPARE(table.cell(3, kHeaderRow), std::string("S4"));
         QCOMPARE(table.cell(3, kParkingRow), std::string());
     }

@@ -9,6 +9,18 @@ using namespace Qt::StringLiterals;
 using switchbank::kOffRow;
 using switchbank::kOnRow;
 
+// One step of typing: keys typed (or pasted as one change), then what the
+// field holds, the address the switches show, whether ERROR! shows.
+struct TypingStep
+{
+    QString keys;
+    bool pasted = false;
+    QString text;
+    int address = 0;
+    bool error = false;
+};
+Q_DECLARE_METATYPE(TypingStep)
+
 // Typing addresses, pressing Enter, clicking switches and switching language
 // on the real window, driven by simulated keys and mouse clicks.
 class TestInteraction : public QObject
@@ -25,38 +37,48 @@ private Q_SLOTS:
         QCOMPARE(window->StringGrid1->Row(), 3);
     }
 
-    // Each step is "typed text => field text, address shown, E if the error label shows".
     void typing_data()
     {
-        QTest::addColumn<QStringList>("steps");
-        QTest::newRow("5, 1, 2, 0") << QStringList{u"5 => 5 5"_s, u"1 => 51 51"_s, u"2 => 512 512"_s,
-                                                   u"0 => 1023 1023"_s};
-        QTest::newRow("leading blank") << QStringList{u"  =>   0 E"_s, u"1 =>  1 1"_s, u"2 =>  12 12"_s};
-        QTest::newRow("trailing blank") << QStringList{u"1 => 1 1"_s, u"2 => 12 12"_s, u"  => 12  12 E"_s};
-        QTest::newRow("dollar hex") << QStringList{u"$ => $ 0 E"_s, u"C => $C 12"_s};
-        QTest::newRow("negative") << QStringList{u"- => - 0 E"_s, u"7 => -7 0"_s};
-        QTest::newRow("0x3FF is not replaced")
-            << QStringList{u"0 => 0 0"_s, u"x => 0x 0 E"_s, u"3 => 0x3 3"_s, u"F => 0x3F 63"_s, u"F => 0x3FF 1023"_s};
-        QTest::newRow("hex beyond 1023") << QStringList{u"$ => $ 0 E"_s, u"4 => $4 4"_s, u"0 => $40 64"_s,
-                                                        u"1 => 1023 1023"_s};
-        QTest::newRow("largest 32-bit number typed")
-            << QStringList{u"2 => 2 2"_s, u"1 => 21 21"_s, u"4 => 214 214"_s, u"7 => 1023 1023"_s,
-                           u"4 => 1023 1023"_s};
-        QTest::newRow("smallest 32-bit number")
-            << QStringList{u"- => - 0 E"_s, u"2147483648 => -2147483648 0"_s};
-        QTest::newRow("one below the smallest")
-            << QStringList{u"3 => 3 3"_s, u"- => 3- 3 E"_s};
+        QTest::addColumn<QList<TypingStep>>("steps");
+        const auto type = [](const QString &keys, const QString &text, int address, bool error = false) {
+            return TypingStep{keys, false, text, address, error};
+        };
         // Pasted, so the whole text arrives as one change.
-        QTest::newRow("largest 32-bit number pasted") << QStringList{u"paste 2147483647 => 1023 1023"_s};
-        QTest::newRow("one above the largest pasted") << QStringList{u"paste 2147483648 => 2147483648 0 E"_s};
-        QTest::newRow("hex minus one pasted") << QStringList{u"paste $FFFFFFFF => $FFFFFFFF 0"_s};
-        QTest::newRow("nine hex digits pasted") << QStringList{u"paste $100000000 => $100000000 0 E"_s};
-        QTest::newRow("eleven digits after sign") << QStringList{u"-21474836480 => -21474836480 0 E"_s};
+        const auto paste = [](const QString &keys, const QString &text, int address, bool error = false) {
+            return TypingStep{keys, true, text, address, error};
+        };
+        constexpr bool error = true;
+        QTest::newRow("5, 1, 2, 0") << QList{type(u"5"_s, u"5"_s, 5), type(u"1"_s, u"51"_s, 51),
+                                             type(u"2"_s, u"512"_s, 512), type(u"0"_s, u"1023"_s, 1023)};
+        QTest::newRow("leading blank") << QList{type(u" "_s, u" "_s, 0, error), type(u"1"_s, u" 1"_s, 1),
+                                                type(u"2"_s, u" 12"_s, 12)};
+        QTest::newRow("trailing blank") << QList{type(u"1"_s, u"1"_s, 1), type(u"2"_s, u"12"_s, 12),
+                                                 type(u" "_s, u"12 "_s, 12, error)};
+        QTest::newRow("dollar hex") << QList{type(u"$"_s, u"$"_s, 0, error), type(u"C"_s, u"$C"_s, 12)};
+        QTest::newRow("negative") << QList{type(u"-"_s, u"-"_s, 0, error), type(u"7"_s, u"-7"_s, 0)};
+        QTest::newRow("0x3FF is not replaced")
+            << QList{type(u"0"_s, u"0"_s, 0), type(u"x"_s, u"0x"_s, 0, error), type(u"3"_s, u"0x3"_s, 3),
+                     type(u"F"_s, u"0x3F"_s, 63), type(u"F"_s, u"0x3FF"_s, 1023)};
+        QTest::newRow("hex beyond 1023") << QList{type(u"$"_s, u"$"_s, 0, error), type(u"4"_s, u"$4"_s, 4),
+                                                  type(u"0"_s, u"$40"_s, 64), type(u"1"_s, u"1023"_s, 1023)};
+        QTest::newRow("largest 32-bit number typed")
+            << QList{type(u"2"_s, u"2"_s, 2), type(u"1"_s, u"21"_s, 21), type(u"4"_s, u"214"_s, 214),
+                     type(u"7"_s, u"1023"_s, 1023), type(u"4"_s, u"1023"_s, 1023)};
+        QTest::newRow("smallest 32-bit number")
+            << QList{type(u"-"_s, u"-"_s, 0, error), type(u"2147483648"_s, u"-2147483648"_s, 0)};
+        QTest::newRow("one below the smallest") << QList{type(u"3"_s, u"3"_s, 3), type(u"-"_s, u"3-"_s, 3, error)};
+        QTest::newRow("largest 32-bit number pasted") << QList{paste(u"2147483647"_s, u"1023"_s, 1023)};
+        QTest::newRow("one above the largest pasted")
+            << QList{paste(u"2147483648"_s, u"2147483648"_s, 0, error)};
+        QTest::newRow("hex minus one pasted") << QList{paste(u"$FFFFFFFF"_s, u"$FFFFFFFF"_s, 0)};
+        QTest::newRow("nine hex digits pasted") << QList{paste(u"$100000000"_s, u"$100000000"_s, 0, error)};
+        QTest::newRow("eleven digits after sign")
+            << QList{type(u"-21474836480"_s, u"-21474836480"_s, 0, error)};
     }
 
     void typing()
     {
-        QFETCH(QStringList, steps);
+        QFETCH(QList<TypingStep>, steps);
         WindowFixture window;
         // Everything is selected at opening: the first key replaces it. An
         // emptied field shows the error, and the switches stay at 0.
@@ -64,21 +86,16 @@ private Q_SLOTS:
         QCOMPARE(window->Edit2->Text(), QString());
         QVERIFY(window->Label3->Visible());
 
-        for (const QString &step : steps) {
-            const QStringList parts = step.split(u" => "_s);
-            const QStringList expected = parts[1].split(u' ');
-            if (parts[0].startsWith(u"paste ")) {
-                QGuiApplication::clipboard()->setText(parts[0].mid(6));
+        for (const TypingStep &step : steps) {
+            if (step.pasted) {
+                QGuiApplication::clipboard()->setText(step.keys);
                 QTest::keyClick(window->Edit2, Qt::Key_V, Qt::ControlModifier);
             } else {
-                QTest::keyClicks(window->Edit2, parts[0]);
+                QTest::keyClicks(window->Edit2, step.keys);
             }
-            const bool error = expected.last() == u"E";
-            const QString text = expected.mid(0, expected.size() - (error ? 2 : 1)).join(u' ');
-            const int address = expected[expected.size() - (error ? 2 : 1)].toInt();
-            QCOMPARE(window->Edit2->Text(), text);
-            QCOMPARE(window.ShownAddress(), address);
-            QCOMPARE(window->Label3->Visible(), error);
+            QCOMPARE(window->Edit2->Text(), step.text);
+            QCOMPARE(window.ShownAddress(), step.address);
+            QCOMPARE(window->Label3->Visible(), step.error);
         }
     }
 
@@ -121,20 +138,64 @@ private Q_SLOTS:
         QVERIFY(!window->Label3->Visible());
     }
 
-    void clickingSwitches()
+    // Clicks on the grid's cells, or in the field (column -1), from an
+    // address typed before; the change handler runs only when the address
+    // text really changes, and the grid is parked after every click.
+    void clicks_data()
     {
+        QTest::addColumn<QStringList>("textsBefore");
+        QTest::addColumn<QList<QPoint>>("clicked"); // column, row
+        QTest::addColumn<QStringList>("textAfterEach");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<int>("changes");
+        const QPoint field(-1, -1);
+        QTest::newRow("ON cell of S3 at 0") << QStringList{} << QList{QPoint(2, kOnRow)} << QStringList{u"4"_s} << 4
+                                            << false << 1;
+        QTest::newRow("S3 ON, S10 ON, S3 OFF, S10 OFF")
+            << QStringList{} << QList{QPoint(2, kOnRow), QPoint(9, kOnRow), QPoint(2, kOffRow), QPoint(9, kOffRow)}
+            << QStringList{u"4"_s, u"516"_s, u"512"_s, u"0"_s} << 0 << false << 4;
+        QTest::newRow("ON cell of a switch already ON")
+            << QStringList{u"16"_s} << QList{QPoint(4, kOnRow)} << QStringList{u"16"_s} << 16 << false << 0;
+        QTest::newRow("OFF cell of a switch already OFF")
+            << QStringList{u"16"_s} << QList{QPoint(7, kOffRow)} << QStringList{u"16"_s} << 16 << false << 0;
+        QTest::newRow("header cell") << QStringList{} << QList{QPoint(3, 0)} << QStringList{u"0"_s} << 0 << false
+                                     << 0;
+        QTest::newRow("switch while ERROR! shows: the sum of the switches")
+            << QStringList{u"5"_s, u"5x"_s} << QList{QPoint(1, kOnRow)} << QStringList{u"7"_s} << 7 << false << 1;
+        QTest::newRow("field while ERROR! shows: nothing to re-read")
+            << QStringList{u"9"_s, u"9q"_s} << QList{field} << QStringList{u"9q"_s} << 9 << true << 0;
+    }
+
+    void clicks()
+    {
+        QFETCH(QStringList, textsBefore);
+        QFETCH(QList<QPoint>, clicked);
+        QFETCH(QStringList, textAfterEach);
+        QFETCH(int, address);
+        QFETCH(bool, error);
+        QFETCH(int, changes);
         WindowFixture window;
-        window.ClickCell(2, kOnRow);
-        QCOMPARE(window->Edit2->Text(), u"4"_s);
-        QCOMPARE(window.ShownAddress(), 4);
-        QCOMPARE(window->StringGrid1->Row(), 3);
-        window.ClickCell(9, kOnRow);
-        QCOMPARE(window->Edit2->Text(), u"516"_s);
-        window.ClickCell(2, kOffRow);
-        QCOMPARE(window->Edit2->Text(), u"512"_s);
-        window.ClickCell(9, kOffRow);
-        QCOMPARE(window->Edit2->Text(), u"0"_s);
-        QCOMPARE(window.ShownAddress(), 0);
+        for (const QString &before : textsBefore)
+            window->Edit2->SetText(before);
+        int changesSeen = 0;
+        const TNotifyEvent change = window->Edit2->OnChange;
+        window->Edit2->OnChange = [&](TObject *sender) {
+            ++changesSeen;
+            change(sender);
+        };
+        for (qsizetype i = 0; i < clicked.size(); ++i) {
+            if (clicked[i].x() < 0)
+                QTest::mouseClick(window->Edit2, Qt::LeftButton);
+            else
+                window.ClickCell(clicked[i].x(), clicked[i].y());
+            QCOMPARE(window->Edit2->Text(), textAfterEach[i]);
+            QCOMPARE(window->StringGrid1->Row(), 3);
+        }
+        QCOMPARE(window.ShownAddress(), address);
+        QCOMPARE(window->Label3->Visible(), error);
+        QCOMPARE(changesSeen, changes);
+        QCOMPARE(window->StringGrid1->Cells(3, 0), u"S4"_s);
     }
 
     // A screen reader hears the whole switch bank as one value.
@@ -148,46 +209,6 @@ private Q_SLOTS:
         QCOMPARE(grid->text(QAccessible::Name), u"DIP-Schalter"_s);
         QCOMPARE(grid->text(QAccessible::Value),
                  u"S1 ON, S2 OFF, S3 ON, S4 OFF, S5 OFF, S6 OFF, S7 OFF, S8 OFF, S9 OFF, S10 OFF"_s);
-    }
-
-    void clickOnSwitchAlreadyOnRunsNoChange()
-    {
-        WindowFixture window;
-        window.ClickCell(4, kOnRow);
-        int changes = 0;
-        const TNotifyEvent change = window->Edit2->OnChange;
-        window->Edit2->OnChange = [&](TObject *sender) {
-            ++changes;
-            change(sender);
-        };
-        window.ClickCell(4, kOnRow);
-        window.ClickCell(7, kOffRow);
-        QCOMPARE(changes, 0);
-        QCOMPARE(window->Edit2->Text(), u"16"_s);
-        window.ClickCell(7, kOnRow);
-        QCOMPARE(changes, 1);
-    }
-
-    void headerClickDoesNothing()
-    {
-        WindowFixture window;
-        window.ClickCell(3, 0);
-        QCOMPARE(window->Edit2->Text(), u"0"_s);
-        QCOMPARE(window->StringGrid1->Row(), 3);
-        QCOMPARE(window->StringGrid1->Cells(3, 0), u"S4"_s);
-    }
-
-    void clickWhileErrorShowsWritesSum()
-    {
-        WindowFixture window;
-        window->Edit2->SetText(u"5"_s);
-        window->Edit2->SetText(u"5x"_s);
-        QVERIFY(window->Label3->Visible());
-        QCOMPARE(window.ShownAddress(), 5);
-        window.ClickCell(1, kOnRow);
-        QCOMPARE(window->Edit2->Text(), u"7"_s);
-        QVERIFY(!window->Label3->Visible());
-        QCOMPARE(window.ShownAddress(), 7);
     }
 
     void keyboardInGrid()
@@ -206,18 +227,6 @@ private Q_SLOTS:
         QTest::keyClick(window->StringGrid1, Qt::Key_PageUp); // onto the ON cell of S10
         QCOMPARE(window->Edit2->Text(), u"512"_s);
         QCOMPARE(window->StringGrid1->Row(), 3);
-    }
-
-    // With the grid parked, a click in the field finds nothing to re-read.
-    void clickInFieldKeepsText()
-    {
-        WindowFixture window;
-        window->Edit2->SetText(u"9"_s);
-        window->Edit2->SetText(u"9q"_s);
-        QTest::mouseClick(window->Edit2, Qt::LeftButton);
-        QCOMPARE(window->Edit2->Text(), u"9q"_s);
-        QVERIFY(window->Label3->Visible());
-        QCOMPARE(window.ShownAddress(), 9);
     }
 
     void languages_data()

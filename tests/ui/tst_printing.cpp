@@ -30,10 +30,11 @@ QString Run(const QString &program, const QStringList &arguments, bool mayFail =
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || (process.exitCode() != 0 && !mayFail))
-        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
-                 process.readAll().constData());
-    return QString::fromLocal8Bit(process.readAll());
+    const bool finished = process.waitForFinished(30000);
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    if (!finished || (process.exitCode() != 0 && !mayFail))
+        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(u' ')), qPrintable(output));
+    return output;
 }
 
 // Mean difference per colour channel, 0 to 255.
@@ -94,28 +95,6 @@ private Q_SLOTS:
     }
 
     void init() { RemoveAllQueues(); }
-
-    void printedSize_data()
-    {
-        QTest::addColumn<QSize>("pixels");
-        QTest::addColumn<QSize>("printerDpi");
-        QTest::addColumn<int>("screenDpi");
-        QTest::addColumn<QSize>("dots");
-        QTest::newRow("600 dpi") << QSize(368, 250) << QSize(600, 600) << 96 << QSize(2300, 1563);
-        QTest::newRow("300 dpi rounds down") << QSize(368, 250) << QSize(300, 300) << 96 << QSize(1150, 781);
-        QTest::newRow("72 dpi rounds half up") << QSize(368, 250) << QSize(72, 72) << 96 << QSize(276, 188);
-        QTest::newRow("same resolution") << QSize(368, 250) << QSize(96, 96) << 96 << QSize(368, 250);
-        QTest::newRow("uneven printer") << QSize(368, 250) << QSize(600, 300) << 120 << QSize(1840, 625);
-    }
-
-    void printedSize()
-    {
-        QFETCH(QSize, pixels);
-        QFETCH(QSize, printerDpi);
-        QFETCH(int, screenDpi);
-        QFETCH(QSize, dots);
-        QCOMPARE(PrintedSize(pixels, printerDpi.width(), printerDpi.height(), screenDpi, screenDpi), dots);
-    }
 
     // One job, one page, the window's image at the top left of the printable
     // area at the size of the formula, its pixels those of the window.

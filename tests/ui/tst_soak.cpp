@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -53,12 +54,17 @@ void QuietMessageHandler(QtMsgType type, const QMessageLogContext &context, cons
         testMessageHandler(type, context, message);
 }
 
+// The seed the soak's memory figures were first taken with.
+constexpr qint64 kDefaultSeed = 7;
+
 } // namespace
 
 // A long session of random user actions on the window, offscreen. After every
 // action the window must be in one of the two states its handlers define, and
 // a long session must not leave widgets or memory behind.
-//   DIPSWITCH_SOAK_SEED=N replays a run; DIPSWITCH_SOAK_ACTIONS=N sets its length.
+// The same seed every run, so a red run replays as it is;
+//   DIPSWITCH_SOAK_SEED=N takes another, DIPSWITCH_SOAK_SEED=random a new one
+//   each run (printed); DIPSWITCH_SOAK_ACTIONS=N sets the length.
 class TestSoak : public QObject
 {
     Q_OBJECT
@@ -66,7 +72,9 @@ class TestSoak : public QObject
 private Q_SLOTS:
     void randomSession()
     {
-        const quint64 seed = quint64(EnvNumber("DIPSWITCH_SOAK_SEED", qint64(std::random_device{}())));
+        const quint64 seed = qEnvironmentVariable("DIPSWITCH_SOAK_SEED") == u"random"_s
+                                 ? quint64(std::random_device{}())
+                                 : quint64(EnvNumber("DIPSWITCH_SOAK_SEED", kDefaultSeed));
         const qint64 actions = EnvNumber("DIPSWITCH_SOAK_ACTIONS", 100000);
         std::printf("soak: seed %llu, %lld actions\n", static_cast<unsigned long long>(seed), actions);
         std::mt19937_64 random(seed);

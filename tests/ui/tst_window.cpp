@@ -3,6 +3,8 @@
 
 #include <QFontInfo>
 
+#include <QScrollBar>
+
 using namespace Qt::StringLiterals;
 
 // The window as it opens: every control where the layout puts it.
@@ -30,11 +32,8 @@ private Q_SLOTS:
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowMaximizeButtonHint);
         QVERIFY(flags & Qt::WindowSystemMenuHint);
-        QCOMPARE(Form2->Constraints().MaxWidth, 376);
-        QCOMPARE(Form2->Constraints().MaxHeight, 282);
         QCOMPARE(Form2->BorderStyle(), TBorderStyle::bsSingle);
         QCOMPARE(Form2->Position(), TPosition::poDesktopCenter);
-        QVERIFY(!Form2->Scaled());
         QCOMPARE(Form2->BiDiMode(), TBiDiMode::bdRightToLeftNoAlign);
         QCOMPARE(Form2->layoutDirection(), Qt::LeftToRight); // positions are never mirrored
         QVERIFY(!QApplication::windowIcon().isNull());
@@ -51,10 +50,20 @@ private Q_SLOTS:
         QVERIFY(qAbs(Form2->frameGeometry().center().y() - desktop.center().y()) <= 1);
     }
 
+    // A single border: the window manager cannot resize it, nor can a request.
+    void resizingKeepsSize()
+    {
+        Form2->resize(500, 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form2->size(), QSize(368, 250));
+    }
+
     void maximisingKeepsSize()
     {
         Form2->showMaximized();
-        QTest::qWait(50);
+        // The request and whatever the window system answers are events.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(Form2->size(), QSize(368, 250));
         Form2->showNormal();
     }
@@ -139,7 +148,11 @@ private Q_SLOTS:
         QCOMPARE(grid->FixedCols(), 0);
         QCOMPARE(grid->FixedRows(), 1);
         QCOMPARE(grid->DefaultColWidth(), 32);
-        QCOMPARE(grid->ScrollBars(), TScrollStyle::ssNone);
+        // No scroll bars, and nothing to scroll to: every cell lies inside.
+        QVERIFY(grid->findChildren<QScrollBar *>().isEmpty());
+        for (int row = 0; row < grid->RowCount(); ++row)
+            for (int col = 0; col < grid->ColCount(); ++col)
+                QVERIFY(grid->rect().contains(grid->CellRect(col, row)) || grid->CellRect(col, row).isEmpty());
         QCOMPARE(grid->Color(), QColor(0xC0, 0xC0, 0xC0));
         for (int col = 0; col < 10; ++col) {
             QCOMPARE(grid->Cells(col, 0), u"S%1"_s.arg(col + 1));

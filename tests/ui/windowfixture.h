@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Dip.h"
+#include "gridcells.h"
+#include "shownswitches.h"
 #include "switchtable.h"
 
 #include <QTest>
@@ -26,16 +28,8 @@ public:
     // The address the ON row shows; -1 if any column is not cleanly ON or OFF.
     int ShownAddress() const
     {
-        int address = 0;
-        for (int col = 0; col < switchbank::kSwitchCount; ++col) {
-            const QString on = form_->StringGrid1->Cells(col, switchbank::kOnRow);
-            const QString off = form_->StringGrid1->Cells(col, switchbank::kOffRow);
-            if (on == u"ON" && off.isEmpty())
-                address |= 1 << col;
-            else if (!(on.isEmpty() && off == u"OFF"))
-                return -1;
-        }
-        return address;
+        const GridCells cells(*form_->StringGrid1);
+        return ShownSwitches(cells);
     }
 
     QPoint CellCentre(int col, int row) const { return form_->StringGrid1->CellRect(col, row).center(); }
