@@ -29,7 +29,18 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing ${missing[*]}"
   local apt=(apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" -o Dpkg::Use-Pty=0)
-  "${sudo[@]}" "${apt[@]}" update -qq
+  # apt waits for the package database's lock, but not for the package
+  # lists' lock that a running update holds: that wait is ours.
+  local waited=0 output
+  until output=$("${sudo[@]}" "${apt[@]}" update -qq 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$output" || [ "$waited" -ge "$APT_LOCK_WAIT" ]; then
+      echo "$output" >&2
+      return 1
+    fi
+    [ "$waited" -eq 0 ] && echo "Waiting for another package manager to finish"
+    sleep 2 # apt has no way to wait for the lock to be given up
+    waited=$((waited + 2))
+  done
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
