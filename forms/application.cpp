@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleFactory>
@@ -43,6 +44,39 @@ QString DisplayName()
     if (platform.startsWith(u"wayland") || (platform.isEmpty() && x11.isEmpty()))
         return u"Wayland display "_s + wayland;
     return x11;
+}
+
+// The window's colours: the Fusion style's light palette, written out here
+// because the style takes its palette from the desktop's theme when one is
+// loaded (QT_QPA_PLATFORMTHEME names it), and a dark theme would put light
+// text on the grid's silver. Every colour is marked as the program's own, so
+// no theme, at start or when it changes, fills one in. Rows: active,
+// disabled, inactive; columns: QPalette's colour roles in their order.
+static_assert(QPalette::NColorGroups == 3 && QPalette::NColorRoles == 21 && QPalette::NoRole == 17,
+              "the table follows Qt 6's colour groups and roles");
+constexpr QRgb kPalette[QPalette::NColorGroups][QPalette::NColorRoles] = {
+    {0xff000000, 0xffefefef, 0xffffffff, 0xffcacaca, 0xff9f9f9f, 0xffb8b8b8, 0xff000000, 0xffffffff, 0xff000000,
+     0xffffffff, 0xffefefef, 0xff767676, 0xff308cc6, 0xffffffff, 0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0,
+     0xffffffdc, 0xff000000, 0x80000000},
+    {0xffbebebe, 0xffefefef, 0xffffffff, 0xffcacaca, 0xffbebebe, 0xffb8b8b8, 0xffbebebe, 0xffffffff, 0xffbebebe,
+     0xffefefef, 0xffefefef, 0xffb1b1b1, 0xff919191, 0xffffffff, 0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0,
+     0xffffffdc, 0xff000000, 0x80000000},
+    {0xff000000, 0xffefefef, 0xffffffff, 0xffcacaca, 0xff9f9f9f, 0xffb8b8b8, 0xff000000, 0xffffffff, 0xff000000,
+     0xffffffff, 0xffefefef, 0xff767676, 0xff308cc6, 0xffffffff, 0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0,
+     0xffffffdc, 0xff000000, 0x80000000},
+};
+
+QPalette WindowPalette()
+{
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            if (role != QPalette::NoRole)
+                palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                                 QColor::fromRgba(kPalette[group][role]));
+        }
+    }
+    return palette;
 }
 
 QtMessageHandler previousMessageHandler = nullptr;
@@ -141,6 +175,14 @@ TApplication::TApplication(int &argc, char **argv)
     }
     // One style everywhere, so that the window's pixel geometry holds on any desktop.
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    // The window brings its own style, palette and font, so the desktop's
+    // theme plugin (GTK's, with GTK and its libraries) has nothing to give
+    // but its time at start and its colours, which would clash with ours.
+    // What is lost: the desktop's cursor-blink and double-click settings.
+    QGuiApplication::setDesktopSettingsAware(false);
+    // The desktop entry's name: a Wayland compositor finds the program's
+    // icon and menu entry by it, an X11 desktop reads it from the window.
+    QGuiApplication::setDesktopFileName(u"org.velkaro.dipswitch"_s);
     previousMessageHandler = qInstallMessageHandler(StartupMessageHandler);
     qtApplication_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
@@ -149,7 +191,7 @@ TApplication::TApplication(int &argc, char **argv)
         previousMessageHandler(message.type, context, message.text);
     }
     startupMessages.clear();
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setPalette(WindowPalette());
     // The style keeps pictures of buttons and frames it has drawn, a new set
     // for every message box; one small window needs few. Bounded, memory
     // stays level over a long day instead of filling the default 10 MB.

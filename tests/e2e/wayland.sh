@@ -40,4 +40,13 @@ app_pid=""
 [ "$status" -eq 143 ] || fail "asked to stop, it ended with status $status"
 [ ! -s "$runtime/err" ] || fail "error output: $(cat "$runtime/err")"
 [ ! -s "$runtime/out" ] || fail "output: $(cat "$runtime/out")"
-echo "ran natively on Wayland until asked to stop, with no output"
+
+# The compositor knows the program by its desktop entry's name: its icon and
+# its menu entry are found by the toplevel's app id.
+env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
+  "$program" >/dev/null 2>"$runtime/protocol" &
+app_pid=$!
+wait_until 30 grep -q "set_app_id" "$runtime/protocol" || fail "no app id was set"
+app_id=$(grep -o 'set_app_id("[^"]*")' "$runtime/protocol" | tail -n1)
+[ "$app_id" = 'set_app_id("org.velkaro.dipswitch")' ] || fail "the app id is $app_id"
+echo "ran natively on Wayland until asked to stop, with no output; $app_id"
