@@ -1,7 +1,13 @@
 // Start-up against a bare Qt Widgets program: both are started in turn on one
 // private X server, and each run is timed from exec until the X server maps
-// its top-level window; peak resident memory is read at that moment.
+// its top-level window; peak resident memory is read at that moment. Runs in
+// the environments users start it in: a bare X server; with a session bus and
+// the accessibility bus (every desktop has them); and with them on a GNOME
+// desktop (Qt then loads GTK's platform theme, as on Cinnamon, MATE, XFCE and
+// LXDE) and on a KDE one.
 //   bench_startup DIPSWITCH BARE [PAIRS]
+#include "xserver.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -30,40 +36,46 @@ struct Sample
     double cpuMillis = 0;
 };
 
-[[noreturn]] void Fail(const std::string &what)
-{
-    std::fprintf(stderr, "bench_startup: %s\n", what.c_str());
-    std::exit(1);
-}
-
-// Starts Xvfb on a free display; returns its pid and sets `display`.
-pid_t StartXvfb(std::string &display)
+// Starts a private session bus and the accessibility bus on it, as a desktop
+// session has them; returns the bus address. The processes end with the bench.
+std::string StartSessionBus(std::vector<pid_t> &children)
 {
     int fds[2];
     if (pipe(fds) != 0)
         Fail("pipe");
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t bus = fork();
+    if (bus == 0) {
         close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
+        const std::string option = "--print-address=" + std::to_string(fds[1]);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", option.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
-    char buffer[32] = {};
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(sizeof buffer - 1)) {
-        const ssize_t n = read(fds[0], buffer + got, sizeof buffer - 1 - got);
-        if (n <= 0 || std::strchr(buffer, '\n'))
-            break;
-        got += n;
-    }
+    std::string address;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        address += c;
     close(fds[0]);
-    if (!std::strchr(buffer, '\n'))
-        Fail("Xvfb did not report a display");
-    display = ":" + std::string(buffer, std::strcspn(buffer, "\n"));
-    return pid;
+    if (address.empty())
+        Fail("dbus-daemon gave no address");
+    children.push_back(bus);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    const pid_t launcher = fork();
+    if (launcher == 0) {
+        if (FILE *quiet = std::freopen("/dev/null", "w", stderr); !quiet)
+            _exit(126);
+        execl("/usr/libexec/at-spi-bus-launcher", "at-spi-bus-launcher", "--launch-immediately",
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    children.push_back(launcher);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                        "org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true") == 0)
+            return address;
+        usleep(100000); // the bus says nothing when it is ready
+    }
+    Fail("the accessibility bus did not come up");
 }
 
 long PeakKiB(pid_t pid)
@@ -148,6 +160,29 @@ double Median(const std::vector<Sample> &samples, Get get)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+struct Environment
+{
+    const char *name;
+    bool sessionBus;
+    const char *desktop; // XDG_CURRENT_DESKTOP, or none
+};
+
+void Report(const Environment &environment, const std::vector<Sample> &ours, const std::vector<Sample> &bare)
+{
+    const auto time = [](const Sample &s) { return s.millis; };
+    const auto peak = [](const Sample &s) { return double(s.peakKiB); };
+    const auto cpu = [](const Sample &s) { return s.cpuMillis; };
+    // The spread: the ratio of each pair, lowest and highest.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        ratios.push_back(ours[i].millis / bare[i].millis);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-34s %9.1f %9.1f %6.2f (%.2f-%.2f) %8.1f %8.1f %8.1f %8.1f %6.2f\n", environment.name,
+                Median(ours, time), Median(bare, time), Median(ours, time) / Median(bare, time), ratios.front(),
+                ratios.back(), Median(ours, cpu), Median(bare, cpu), Median(ours, peak) / 1024,
+                Median(bare, peak) / 1024, Median(ours, peak) / Median(bare, peak));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -161,6 +196,9 @@ int main(int argc, char *argv[])
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
+    unsetenv("QT_QPA_PLATFORMTHEME");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_CURRENT_DESKTOP");
 
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(display.c_str(), &screenNumber);
@@ -171,30 +209,43 @@ int main(int argc, char *argv[])
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
 
-    // One run of each first, unmeasured, so both start from warm file caches.
-    RunOnce(connection, root, argv[1]);
-    RunOnce(connection, root, argv[2]);
-
-    std::vector<Sample> ours;
-    std::vector<Sample> bare;
-    for (int i = 0; i < pairs; ++i) {
-        ours.push_back(RunOnce(connection, root, argv[1]));
-        bare.push_back(RunOnce(connection, root, argv[2]));
+    std::vector<pid_t> children;
+    const std::string bus = StartSessionBus(children);
+    const Environment environments[] = {
+        {"(a) bare X server", false, nullptr},
+        {"(b) session and accessibility bus", true, nullptr},
+        {"(c) (b) on GNOME (GTK theme)", true, "GNOME"},
+        {"(d) (b) on KDE", true, "KDE"},
+    };
+    std::printf("start-up, medians of %d alternating pairs on one Xvfb: dipswitch against a bare Qt window\n", pairs);
+    std::printf("%-34s %9s %9s %18s %8s %8s %8s %8s %6s\n", "", "ours ms", "bare ms", "ratio (spread)",
+                "ours cpu", "bare cpu", "ours MB", "bare MB", "memory");
+    for (const Environment &environment : environments) {
+        if (environment.sessionBus)
+            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (environment.desktop)
+            setenv("XDG_CURRENT_DESKTOP", environment.desktop, 1);
+        else
+            unsetenv("XDG_CURRENT_DESKTOP");
+        // One run of each first, unmeasured, so both start from warm file caches.
+        RunOnce(connection, root, argv[1]);
+        RunOnce(connection, root, argv[2]);
+        std::vector<Sample> ours;
+        std::vector<Sample> bare;
+        for (int i = 0; i < pairs; ++i) {
+            ours.push_back(RunOnce(connection, root, argv[1]));
+            bare.push_back(RunOnce(connection, root, argv[2]));
+        }
+        Report(environment, ours, bare);
     }
     xcb_disconnect(connection);
+    for (const pid_t child : children) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+    }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
-
-    const auto time = [](const Sample &s) { return s.millis; };
-    const auto peak = [](const Sample &s) { return double(s.peakKiB); };
-    const auto cpu = [](const Sample &s) { return s.cpuMillis; };
-    std::printf("start-up, medians of %d alternating pairs on one Xvfb\n", pairs);
-    std::printf("%-28s %12s %12s %8s\n", "", "dipswitch", "bare Qt", "ratio");
-    std::printf("%-28s %12.1f %12.1f %8.2f\n", "exec to window mapped (ms)", Median(ours, time), Median(bare, time),
-                Median(ours, time) / Median(bare, time));
-    std::printf("%-28s %12.0f %12.0f %8.2f\n", "peak resident memory (KiB)", Median(ours, peak), Median(bare, peak),
-                Median(ours, peak) / Median(bare, peak));
-    std::printf("%-28s %12.1f %12.1f %8.2f\n", "CPU time until mapped (ms)", Median(ours, cpu), Median(bare, cpu),
-                Median(ours, cpu) / Median(bare, cpu));
     return 0;
 }

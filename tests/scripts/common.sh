@@ -8,6 +8,8 @@ BUILD_DIR="$ROOT/build"
 SANITIZE_BUILD_DIR="$ROOT/build-sanitize"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin)
+# Only for the benchmarks (-DDIPSWITCH_BENCHMARKS=ON): tests/scripts/install-packages --bench.
+BENCH_PACKAGES=(pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 # The X11 and Wayland platform plugins: the window opens natively on either.
 RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 fontconfig
