@@ -10,6 +10,8 @@ TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
     , TControl(static_cast<QWidget &>(*this))
 {
+    // The text starts at the left also in right-to-left reading order.
+    setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!settingText_)
             Change();
@@ -45,6 +47,18 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    // A line edit reads its text in the order the text itself suggests; the
+    // keys that set its reading order are how it takes the window's.
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        QKeyEvent direction(QEvent::KeyPress, isRightToLeft() ? Qt::Key_Direction_R : Qt::Key_Direction_L,
+                            Qt::NoModifier);
+        QLineEdit::keyPressEvent(&direction);
+    }
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QScreen>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ void TForm::Create()
     SetupLayout();
     ApplyBorder();
     ApplyTabOrder();
+    ApplyReadingOrder();
     if (OnCreate)
         Dispatch([this] { OnCreate(this); });
 }
@@ -85,11 +87,19 @@ void TForm::SetFont(const TFont &font)
 
 void TForm::SetBiDiMode(TBiDiMode mode)
 {
-    // Right-to-left text reads right to left by its own characters in any
-    // mode; the pixel positions of the controls are never mirrored, not even
-    // under a right-to-left locale.
     biDiMode_ = mode;
-    setLayoutDirection(Qt::LeftToRight);
+}
+
+void TForm::ApplyReadingOrder()
+{
+    // Right-to-left reading order takes effect only where the system reads
+    // right to left (its locale says so). Every control inherits it, set
+    // once all exist so that each hears of it. Without alignment: the
+    // controls keep their texts on the side they are designed with, and the
+    // pixel positions of controls are never mirrored.
+    const bool rightToLeft =
+        biDiMode_ == TBiDiMode::bdRightToLeftNoAlign && QLocale::system().textDirection() == Qt::RightToLeft;
+    setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TForm::SetIcon(const QString &resource)

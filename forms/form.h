@@ -99,6 +99,7 @@ private:
     QList<TControl *> Controls() const;
     void ApplyBorder();
     void ApplyTabOrder();
+    void ApplyReadingOrder();
     void PlaceOnDesktop();
     void FocusFirstControl();
 

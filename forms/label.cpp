@@ -9,14 +9,24 @@ TLabel::TLabel(QWidget *parent)
     , TControl(static_cast<QWidget &>(*this))
 {
     setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Left means the left side also in right-to-left reading order.
+    setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
 }
 
 void TLabel::SetCaption(const QString &caption)
 {
-    if (caption == text())
+    if (caption == caption_)
         return;
-    setText(caption);
+    caption_ = caption;
+    ShowCaption();
+}
+
+void TLabel::ShowCaption()
+{
+    // A label takes its reading order from its text alone; an invisible
+    // right-to-left mark in front gives it the window's.
+    constexpr QChar kRightToLeftMark(0x200F);
+    setText(isRightToLeft() ? kRightToLeftMark + caption_ : caption_);
     AdjustBounds();
 }
 
@@ -29,7 +39,7 @@ void TLabel::SetAutoSize(bool autoSize)
 void TLabel::SetAlignment(TAlignment alignment)
 {
     switch (alignment) {
-    case TAlignment::taLeftJustify: setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
+    case TAlignment::taLeftJustify: setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop); break;
     case TAlignment::taCenter: setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
     }
 }
@@ -47,6 +57,8 @@ void TLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         AdjustBounds();
+    else if (event->type() == QEvent::LayoutDirectionChange)
+        ShowCaption();
 }
 
 void TLabel::enterEvent(QEnterEvent *event)

@@ -13,7 +13,7 @@ class TLabel : public QLabel, public TControl
 public:
     explicit TLabel(QWidget *parent);
 
-    QString Caption() const override { return text(); }
+    QString Caption() const override { return caption_; }
     void SetCaption(const QString &caption);
 
     void SetAutoSize(bool autoSize);
@@ -30,6 +30,8 @@ protected:
 
 private:
     void AdjustBounds();
+    void ShowCaption();
 
+    QString caption_;
     bool autoSize_ = true;
 };

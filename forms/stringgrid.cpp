@@ -274,7 +274,8 @@ void TStringGrid::paintEvent(QPaintEvent *)
             painter.fillRect(cell.left(), cell.bottom() + 1, cell.width() + kLineWidth, kLineWidth, horzLine ? lineColor : gap);
 
             painter.setPen(pal.color(QPalette::WindowText));
-            painter.drawText(cell.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+            painter.drawText(cell.adjusted(kTextInset, kTextInset, 0, 0),
+                             Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine,
                              cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
         }
     }

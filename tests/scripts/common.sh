@@ -13,7 +13,7 @@ BENCH_PACKAGES=(pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 # The X11 and Wayland platform plugins: the window opens natively on either.
 RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 fontconfig
-               cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core qt6-gtk-platformtheme
+               cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core qt6-gtk-platformtheme locales
                clang libclang-rt-14-dev weston dpkg-dev lintian desktop-file-utils appstream)
 
 # How long apt waits for another package manager to finish.
