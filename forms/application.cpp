@@ -211,7 +211,7 @@ void TApplication::Initialize()
     // one family also spares loading a second one at start.
     QApplication::setFont(ToQFont({u"MS Sans Serif"_s, -13}, QApplication::font()));
     SetApplicationTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ResourceImage(u":/MAINICON"_s))));
+    QApplication::setWindowIcon(IconWithSizes(ResourceImage(u":/MAINICON"_s)));
     QAccessible::installFactory(&AccessibleGrid::Factory);
 }
 

@@ -3,7 +3,9 @@
 #include "dispatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImageReader>
 #include <QPalette>
 #include <QWidget>
@@ -25,6 +27,21 @@ QImage ResourceImage(const QString &path)
     QImageReader reader(path, "XPM");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+QIcon IconWithSizes(const QImage &picture)
+{
+    QIcon icon(QPixmap::fromImage(picture));
+    const QDir sizes(QStringLiteral(":/icons/sizes"));
+    for (const QString &name : sizes.entryList(QDir::Files)) {
+        // Named by type, so that no image plugin is asked.
+        QImageReader reader(sizes.filePath(name), "PNG");
+        reader.setAutoDetectImageFormat(false);
+        const QImage size = reader.read();
+        if (!size.isNull() && size.size() != picture.size())
+            icon.addPixmap(QPixmap::fromImage(size));
+    }
+    return icon;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QImage;
@@ -16,6 +17,11 @@ QColor ColorOf(TColor color);
 // A picture the program carries as a resource, in XPM. Read without asking
 // the image plugins, which would load a dozen libraries to answer.
 QImage ResourceImage(const QString &path);
+
+// An icon of the picture, with the other sizes drawn of it (the resources in
+// :/icons/sizes/), so that a title bar at 16 pixels or a screen at twice the
+// resolution draws a picture made for that size, not one scaled.
+QIcon IconWithSizes(const QImage &picture);
 
 // While a window is being printed, its controls leave out what only helps on
 // screen, such as the mark of where the keyboard is.

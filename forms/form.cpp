@@ -104,7 +104,7 @@ void TForm::ApplyReadingOrder()
 
 void TForm::SetIcon(const QString &resource)
 {
-    setWindowIcon(QIcon(QPixmap::fromImage(ResourceImage(resource))));
+    setWindowIcon(IconWithSizes(ResourceImage(resource)));
 }
 
 QList<TControl *> TForm::Controls() const

@@ -32,24 +32,32 @@ TSpeedButton::TSpeedButton(QWidget *parent)
     connect(this, &QAbstractButton::clicked, this, [this] { Fire(OnClick); });
 }
 
-void TSpeedButton::SetGlyph(const QImage &glyph, int numGlyphs)
+TSpeedButton::Pictures TSpeedButton::Split(const QImage &glyph, int numGlyphs, qreal devicePixelRatio)
 {
     const QImage pictures = glyph.convertToFormat(QImage::Format_RGB32);
     numGlyphs = std::max(1, numGlyphs);
-    normal_ = disabled_ = QPixmap();
-    if (!pictures.isNull()) {
-        const int width = pictures.width() / numGlyphs;
-        const QImage normal = pictures.copy(0, 0, width, pictures.height());
-        const QImage disabled = numGlyphs >= 2 ? pictures.copy(width, 0, width, pictures.height()) : Greyed(normal);
-        normal_ = TransparentPixmap(normal);
-        disabled_ = TransparentPixmap(disabled);
-    }
+    if (pictures.isNull())
+        return {};
+    const int width = pictures.width() / numGlyphs;
+    const QImage normal = pictures.copy(0, 0, width, pictures.height());
+    const QImage disabled = numGlyphs >= 2 ? pictures.copy(width, 0, width, pictures.height()) : Greyed(normal);
+    Pictures split{TransparentPixmap(normal), TransparentPixmap(disabled)};
+    split.normal.setDevicePixelRatio(devicePixelRatio);
+    split.disabled.setDevicePixelRatio(devicePixelRatio);
+    return split;
+}
+
+void TSpeedButton::SetGlyph(const QImage &glyph, int numGlyphs, const QImage &glyphAtTwice)
+{
+    atOnce_ = Split(glyph, numGlyphs, 1);
+    atTwice_ = Split(glyphAtTwice, numGlyphs, 2);
     update();
 }
 
-QPixmap TSpeedButton::GlyphFor(bool enabled) const
+QPixmap TSpeedButton::GlyphFor(bool enabled, qreal devicePixelRatio) const
 {
-    return enabled ? normal_ : disabled_;
+    const Pictures &pictures = devicePixelRatio > 1 && !atTwice_.normal.isNull() ? atTwice_ : atOnce_;
+    return enabled ? pictures.normal : pictures.disabled;
 }
 
 void TSpeedButton::paintEvent(QPaintEvent *)
@@ -60,10 +68,11 @@ void TSpeedButton::paintEvent(QPaintEvent *)
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
 
-    const QPixmap glyph = GlyphFor(isEnabled());
+    const QPixmap glyph = GlyphFor(isEnabled(), painter.device()->devicePixelRatioF());
     if (glyph.isNull())
         return;
-    QPoint topLeft((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
+    const QSize size = glyph.deviceIndependentSize().toSize();
+    QPoint topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
     if (isDown())
         topLeft += QPoint(1, 1);
     painter.drawPixmap(topLeft, glyph);

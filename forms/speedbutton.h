@@ -8,15 +8,16 @@
 // A button that never takes the keyboard focus and shows a glyph instead of
 // a caption. The glyph image holds NumGlyphs pictures side by side: the
 // normal one first, then the one for the disabled state. The colour of its
-// bottom-left pixel is drawn transparent.
+// bottom-left pixel is drawn transparent. A second image, drawn at twice the
+// size, serves screens (and printouts) of twice the resolution or more.
 class TSpeedButton : public QAbstractButton, public TControl
 {
 public:
     explicit TSpeedButton(QWidget *parent);
 
-    void SetGlyph(const QImage &glyph, int numGlyphs);
-    QPixmap GlyphFor(bool enabled) const;
-
+    void SetGlyph(const QImage &glyph, int numGlyphs, const QImage &glyphAtTwice = {});
+    // The picture drawn on a device of the given pixel ratio.
+    QPixmap GlyphFor(bool enabled, qreal devicePixelRatio = 1) const;
 
     TNotifyEvent OnClick;
 
@@ -24,6 +25,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap normal_;
-    QPixmap disabled_;
+    struct Pictures
+    {
+        QPixmap normal;
+        QPixmap disabled;
+    };
+    static Pictures Split(const QImage &glyph, int numGlyphs, qreal devicePixelRatio);
+
+    Pictures atOnce_;
+    Pictures atTwice_;
 };

@@ -41,7 +41,7 @@ void TForm2::SetupLayout()
     Label4->SetCaption(u"Velkaro DMX-Adressrechner, dipswitch-Team 2026"_s);
 
     SpeedButton1 = Add<TSpeedButton>(u"SpeedButton1"_s, 290, 90, 36, 31);
-    SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2);
+    SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2, ResourceImage(u":/glyphs/printer@2x.xpm"_s));
     SpeedButton1->SetAccessibleName(u"Drucken"_s);
 
     Button1 = Add<TButton>(u"Button1"_s, 270, 40, 76, 41);

@@ -3,7 +3,10 @@
 
 #include <QFontInfo>
 
+#include <QImageReader>
 #include <QScrollBar>
+
+#include "printer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -174,6 +177,52 @@ private Q_SLOTS:
         QCOMPARE(normal.size(), QSize(16, 16));
         QVERIFY(normal.hasAlphaChannel());
         QVERIFY(normal != disabled);
+    }
+
+    // On a screen of twice the resolution (CTest runs this at scale 2 too)
+    // the printer is drawn from its picture made for that size: the screen's
+    // pixels hold detail a blown-up 16 pixel picture cannot have, where each
+    // of its pixels would be a square of four. At scale 1 it is the 16 pixel
+    // picture, pixel for pixel.
+    void glyphIsDrawnForTheScale()
+    {
+        const qreal ratio = Form2->devicePixelRatioF();
+        const QImage button = Form2->SpeedButton1->grab().toImage();
+        QCOMPARE(button.size(), QSize(36, 31) * ratio);
+        const QRect glyph(QPoint(10, 7) * ratio, QSize(16, 16) * ratio); // centred in the button
+        int finerThanBlowUp = 0;
+        for (int y = glyph.top(); y < glyph.bottom(); y += 2)
+            for (int x = glyph.left(); x < glyph.right(); x += 2) {
+                const QRgb p = button.pixel(x, y);
+                finerThanBlowUp +=
+                    p != button.pixel(x + 1, y) || p != button.pixel(x, y + 1) || p != button.pixel(x + 1, y + 1);
+            }
+        if (ratio >= 2) {
+            QVERIFY2(finerThanBlowUp > 20, qPrintable(QString::number(finerThanBlowUp)));
+        } else {
+            const QImage picture = Form2->SpeedButton1->GlyphFor(true).toImage();
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (qAlpha(picture.pixel(x, y)) == 255)
+                        QCOMPARE(button.pixel(glyph.topLeft() + QPoint(x, y)), picture.pixel(x, y));
+        }
+        // The printout keeps the size of the window on a screen of its
+        // logical resolution, whatever the scale.
+        QCOMPARE(PrintedSize(Form2->size(), 1200, 1200, Form2->logicalDpiX(), Form2->logicalDpiY()),
+                 QSize(4600, 3125));
+    }
+
+    // The window's icon comes in the sizes desktops ask for, the small ones
+    // drawn for their size rather than scaled down.
+    void windowIconSizes()
+    {
+        const QIcon icon = Form2->windowIcon();
+        for (const int size : {16, 22, 24, 32, 48, 64})
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QImageReader drawn(u":/icons/sizes/16.png"_s, "PNG");
+        QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 drawn.read().convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(QApplication::windowIcon().availableSizes(), icon.availableSizes());
     }
 };
 
