@@ -168,13 +168,6 @@ Session RunSession(const X &x, const char *program)
     return session;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -183,26 +176,15 @@ int main(int argc, char *argv[])
         Fail("usage: bench_keystroke DIPSWITCH BARE [PAIRS]");
     const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
 
-    std::string display;
-    const pid_t xvfb = StartXvfb(display);
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("QT_QPA_PLATFORM");
-
+    const PrivateX server = StartPrivateX();
     X x;
-    int screenNumber = 0;
-    x.connection = xcb_connect(display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(x.connection))
-        Fail("cannot connect to " + display);
-    x.root = xcb_setup_roots_iterator(xcb_get_setup(x.connection)).data->root;
+    x.connection = server.connection;
+    x.root = server.root;
     const xcb_query_extension_reply_t *damageExtension = xcb_get_extension_data(x.connection, &xcb_damage_id);
     if (!damageExtension || !damageExtension->present)
         Fail("the X server has no DAMAGE extension");
     x.damageEvent = damageExtension->first_event;
     std::free(xcb_damage_query_version_reply(x.connection, xcb_damage_query_version(x.connection, 1, 1), nullptr));
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x.connection, x.root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x.connection);
 
     RunSession(x, argv[1]); // warm file caches for both
     RunSession(x, argv[2]);
@@ -217,8 +199,8 @@ int main(int argc, char *argv[])
         steadyRatios.push_back(steadyOurs.back() / steadyBare.back());
     }
     xcb_disconnect(x.connection);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    kill(server.xvfb, SIGTERM);
+    waitpid(server.xvfb, nullptr, 0);
 
     std::sort(steadyRatios.begin(), steadyRatios.end());
     std::printf("key to repaint, medians of %d alternating sessions on one Xvfb (ms)\n", pairs);

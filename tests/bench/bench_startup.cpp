@@ -155,9 +155,7 @@ double Median(const std::vector<Sample> &samples, Get get)
     std::vector<double> values;
     for (const Sample &sample : samples)
         values.push_back(get(sample));
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return ::Median(values);
 }
 
 struct Environment
@@ -191,23 +189,12 @@ int main(int argc, char *argv[])
         Fail("usage: bench_startup DIPSWITCH BARE [PAIRS]");
     const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
 
-    std::string display;
-    const pid_t xvfb = StartXvfb(display);
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("QT_QPA_PLATFORM");
+    const PrivateX server = StartPrivateX();
     unsetenv("QT_QPA_PLATFORMTHEME");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     unsetenv("XDG_CURRENT_DESKTOP");
-
-    int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection))
-        Fail("cannot connect to " + display);
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    xcb_connection_t *connection = server.connection;
+    const xcb_window_t root = server.root;
 
     std::vector<pid_t> children;
     const std::string bus = StartSessionBus(children);
@@ -245,7 +232,7 @@ int main(int argc, char *argv[])
         kill(child, SIGTERM);
         waitpid(child, nullptr, 0);
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    kill(server.xvfb, SIGTERM);
+    waitpid(server.xvfb, nullptr, 0);
     return 0;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Shared by the benchmarks that start programs on a private X server.
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -43,4 +47,40 @@ inline pid_t StartXvfb(std::string &display)
         Fail("Xvfb did not report a display");
     display = ":" + std::string(buffer, std::strcspn(buffer, "\n"));
     return pid;
+}
+
+// A private X server for the programs measured, and our connection to it
+// that sees each top-level window being mapped. The programs started find it
+// in DISPLAY, and no Wayland or other platform is chosen for them.
+struct PrivateX
+{
+    pid_t xvfb = 0;
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+};
+
+inline PrivateX StartPrivateX()
+{
+    PrivateX x;
+    std::string display;
+    x.xvfb = StartXvfb(display);
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    int screenNumber = 0;
+    x.connection = xcb_connect(display.c_str(), &screenNumber);
+    if (xcb_connection_has_error(x.connection))
+        Fail("cannot connect to " + display);
+    x.root = xcb_setup_roots_iterator(xcb_get_setup(x.connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.connection, x.root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x.connection);
+    return x;
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
