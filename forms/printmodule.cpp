@@ -202,8 +202,16 @@ void Submit(const PrintServer &server, cups_dest_t *destination, const QByteArra
                                                                            reason));
 }
 
+// A print server that asks for a password gets none: libcups would ask for
+// it on the terminal, where a window's user never looks, and wait.
+const char *NoPassword(const char *, http_t *, const char *, const char *, void *)
+{
+    return nullptr;
+}
+
 void PrintPage(QWidget &widget)
 {
+    cupsSetPasswordCB2(&NoPassword, nullptr);
     const PrintServer server;
     const Destination destination = DefaultPrinter(server);
     const Paper paper = DefaultPaper(server, destination.get());
