@@ -24,7 +24,8 @@ if [ "$current" = "$recorded" ]; then
   echo "the picture is current, byte for byte ($current)"
   exit 0
 fi
-differing=$(compare -metric AE -fuzz 8% <(convert "$scratch/a.png" -scale 25% png:-) \
-  <(convert "$picture" -scale 25% png:-) null: 2>&1) || true
+convert "$scratch/a.png" -scale 25% "$scratch/a-quarter.png"
+convert "$picture" -scale 25% "$scratch/picture-quarter.png"
+differing=$(compare -metric AE -fuzz 8% "$scratch/a-quarter.png" "$scratch/picture-quarter.png" null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the picture is not current ($differing pixels differ at a quarter size; font $current, picture taken with $recorded): run tests/scripts/screenshot"
 echo "the picture is current at a quarter size (font $current; taken with $recorded)"
