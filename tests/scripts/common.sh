@@ -34,7 +34,7 @@ install_missing() {
   # apt waits for the package database's lock, but not for the package
   # lists' lock that a running update holds: that wait is ours.
   local waited=0 output
-  until output=$("${sudo[@]}" "${apt[@]}" update -qq 2>&1); do
+  until output=$("${sudo[@]}" env LC_ALL=C "${apt[@]}" update -qq 2>&1); do
     if ! grep -q "Could not get lock" <<<"$output" || [ "$waited" -ge "$APT_LOCK_WAIT" ]; then
       echo "$output" >&2
       return 1
