@@ -252,15 +252,15 @@ private Q_SLOTS:
 
         // Two more clicks on the printer while the window waits: they reach
         // the window's queue as a user's clicks do, from outside.
-        std::thread impatientUser([button = window->SpeedButton1] {
+        const QPointF at(5, 5);
+        const QPointF global = window->SpeedButton1->mapToGlobal(at);
+        std::thread impatientUser([button = window->SpeedButton1, at, global] {
             std::this_thread::sleep_for(std::chrono::seconds(1)); // well inside the wait
             for (int click = 0; click < 2; ++click) {
-                const QPointF at(5, 5);
-                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
-                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                                    button->mapToGlobal(at), Qt::LeftButton,
-                                                                    Qt::NoButton, Qt::NoModifier));
+                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                    Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             }
         });
         QElapsedTimer clock;
