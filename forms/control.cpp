@@ -20,27 +20,30 @@ QColor ColorOf(TColor color)
     return {};
 }
 
-QImage ResourceImage(const QString &path)
+QImage ResourceImage(const QString &path, const char *format)
 {
     if (!QFile::exists(path))
         return {};
-    QImageReader reader(path, "XPM");
+    QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
 
 QIcon IconWithSizes(const QImage &picture)
 {
+    // The application's icon and the window's are the same picture: the
+    // other sizes are read once at start, not for each.
+    static const QList<QImage> otherSizes = [] {
+        QList<QImage> images;
+        const QDir sizes(QStringLiteral(":/icons/sizes"));
+        for (const QString &name : sizes.entryList(QDir::Files))
+            images << ResourceImage(sizes.filePath(name), "PNG");
+        return images;
+    }();
     QIcon icon(QPixmap::fromImage(picture));
-    const QDir sizes(QStringLiteral(":/icons/sizes"));
-    for (const QString &name : sizes.entryList(QDir::Files)) {
-        // Named by type, so that no image plugin is asked.
-        QImageReader reader(sizes.filePath(name), "PNG");
-        reader.setAutoDetectImageFormat(false);
-        const QImage size = reader.read();
+    for (const QImage &size : otherSizes)
         if (!size.isNull() && size.size() != picture.size())
             icon.addPixmap(QPixmap::fromImage(size));
-    }
     return icon;
 }
 

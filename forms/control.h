@@ -14,9 +14,10 @@ class QWidget;
 enum class TColor { clBtnFace, clSilver, clWhite };
 QColor ColorOf(TColor color);
 
-// A picture the program carries as a resource, in XPM. Read without asking
-// the image plugins, which would load a dozen libraries to answer.
-QImage ResourceImage(const QString &path);
+// A picture the program carries as a resource, in XPM unless another format
+// built into Qt is named. Read without asking the image plugins, which would
+// load a dozen libraries to answer.
+QImage ResourceImage(const QString &path, const char *format = "XPM");
 
 // An icon of the picture, with the other sizes drawn of it (the resources in
 // :/icons/sizes/), so that a title bar at 16 pixels or a screen at twice the
