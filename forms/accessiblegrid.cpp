@@ -6,8 +6,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One cell of the grid: its text as name, its column's header as
-// description, and a press action that clicks it as the mouse would.
+// One cell of the grid: its text as name, its column as description, and,
+// below the header, a press action that clicks it as the mouse would.
 class AccessibleGridCell : public QAccessibleInterface,
                            public QAccessibleTableCellInterface,
                            public QAccessibleActionInterface
@@ -20,7 +20,12 @@ public:
     {
     }
 
-    bool isValid() const override { return table_->isValid() && table_->TableRow(gridRow_) >= 0; }
+    bool isValid() const override
+    {
+        if (!table_->isValid())
+            return false;
+        return Header() ? table_->Grid()->RowHeights(gridRow_) > 0 : table_->TableRow(gridRow_) >= 0;
+    }
     QObject *object() const override { return nullptr; }
     QAccessibleInterface *parent() const override { return table_; }
     QAccessibleInterface *child(int) const override { return nullptr; }
@@ -30,9 +35,15 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
+        const TStringGrid *grid = table_->Grid();
         switch (type) {
-        case QAccessible::Name: return table_->Grid()->Cells(col_, gridRow_);
-        case QAccessible::Description: return Header() ? QString() : table_->columnDescription(col_);
+        case QAccessible::Name: return grid->Cells(col_, gridRow_);
+        case QAccessible::Description: {
+            if (Header())
+                return {};
+            const QString said = grid->Announcement(col_);
+            return said.isEmpty() ? table_->ColumnText(col_) : said;
+        }
         default: return {};
         }
     }
@@ -57,11 +68,15 @@ public:
         return state;
     }
 
+    // A header is no cell of the table, as in Qt's own item views: it is
+    // found through the cells below it.
     void *interface_cast(QAccessible::InterfaceType type) override
     {
+        if (Header())
+            return nullptr;
         if (type == QAccessible::TableCellInterface)
             return static_cast<QAccessibleTableCellInterface *>(this);
-        if (type == QAccessible::ActionInterface && !Header())
+        if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface *>(this);
         return nullptr;
     }
@@ -70,15 +85,9 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override
     {
-        const TStringGrid *grid = table_->Grid();
-        QList<QAccessibleInterface *> headers;
-        if (!Header()) {
-            for (int row = 0; row < grid->FixedRows(); ++row) {
-                if (const int tableRow = table_->TableRow(row); tableRow >= 0)
-                    headers << table_->cellAt(tableRow, col_);
-            }
-        }
-        return headers;
+        if (QAccessibleInterface *header = table_->HeaderCell(col_))
+            return {header};
+        return {};
     }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return col_; }
@@ -91,8 +100,13 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &name) override
     {
-        if (name == pressAction())
-            table_->Grid()->ClickCell(col_, gridRow_);
+        if (name != pressAction())
+            return;
+        // As a mouse press does, the press takes the keyboard to the grid, so
+        // that what the click changes is said where the user is.
+        TStringGrid *grid = table_->Grid();
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->ClickCell(col_, gridRow_);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
@@ -132,7 +146,7 @@ TStringGrid *AccessibleGrid::Grid() const
 int AccessibleGrid::GridRow(int row) const
 {
     const TStringGrid *grid = Grid();
-    for (int gridRow = 0; gridRow < grid->RowCount(); ++gridRow) {
+    for (int gridRow = grid->FixedRows(); gridRow < grid->RowCount(); ++gridRow) {
         if (grid->RowHeights(gridRow) > 0 && row-- == 0)
             return gridRow;
     }
@@ -142,12 +156,39 @@ int AccessibleGrid::GridRow(int row) const
 int AccessibleGrid::TableRow(int gridRow) const
 {
     const TStringGrid *grid = Grid();
-    if (gridRow < 0 || gridRow >= grid->RowCount() || grid->RowHeights(gridRow) <= 0)
+    if (gridRow < grid->FixedRows() || gridRow >= grid->RowCount() || grid->RowHeights(gridRow) <= 0)
         return -1;
     int row = 0;
-    for (int r = 0; r < gridRow; ++r)
+    for (int r = grid->FixedRows(); r < gridRow; ++r)
         row += grid->RowHeights(r) > 0 ? 1 : 0;
     return row;
+}
+
+int AccessibleGrid::HeaderGridRow() const
+{
+    const TStringGrid *grid = Grid();
+    for (int row = grid->FixedRows() - 1; row >= 0; --row) {
+        if (grid->RowHeights(row) > 0)
+            return row;
+    }
+    return -1;
+}
+
+QAccessibleInterface *AccessibleGrid::HeaderCell(int column) const
+{
+    const int row = HeaderGridRow();
+    return row >= 0 && column >= 0 && column < columnCount() ? CellOfGrid(row, column) : nullptr;
+}
+
+QString AccessibleGrid::ColumnText(int column) const
+{
+    const TStringGrid *grid = Grid();
+    QStringList texts;
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        if (const QString text = grid->Cells(column, row); !text.isEmpty())
+            texts << text;
+    }
+    return texts.join(u' ');
 }
 
 void *AccessibleGrid::interface_cast(QAccessible::InterfaceType type)
@@ -161,17 +202,10 @@ QString AccessibleGrid::text(QAccessible::Text type) const
 {
     if (type != QAccessible::Value)
         return QAccessibleWidget::text(type);
-    const TStringGrid *grid = Grid();
     QStringList columns;
-    for (int col = 0; col < grid->ColCount(); ++col) {
-        QStringList cells;
-        for (int row = 0; row < grid->RowCount(); ++row) {
-            const QString cell = grid->Cells(col, row);
-            if (!cell.isEmpty())
-                cells << cell;
-        }
-        if (!cells.isEmpty())
-            columns << cells.join(u' ');
+    for (int col = 0; col < columnCount(); ++col) {
+        if (const QString column = ColumnText(col); !column.isEmpty())
+            columns << column;
     }
     return columns.join(u", "_s);
 }
@@ -191,15 +225,12 @@ int AccessibleGrid::rowCount() const
 
 QString AccessibleGrid::columnDescription(int column) const
 {
-    const TStringGrid *grid = Grid();
-    return grid->FixedRows() > 0 && column >= 0 && column < grid->ColCount() ? grid->Cells(column, 0) : QString();
+    const int row = HeaderGridRow();
+    return row >= 0 && column >= 0 && column < columnCount() ? Grid()->Cells(column, row) : QString();
 }
 
-QAccessibleInterface *AccessibleGrid::cellAt(int row, int column) const
+QAccessibleInterface *AccessibleGrid::CellOfGrid(int gridRow, int column) const
 {
-    const int gridRow = GridRow(row);
-    if (gridRow < 0 || column < 0 || column >= columnCount())
-        return nullptr;
     const auto key = std::make_pair(gridRow, column);
     auto found = cells_.find(key);
     if (found == cells_.end()) {
@@ -209,9 +240,18 @@ QAccessibleInterface *AccessibleGrid::cellAt(int row, int column) const
     return QAccessible::accessibleInterface(found->second);
 }
 
+QAccessibleInterface *AccessibleGrid::cellAt(int row, int column) const
+{
+    const int gridRow = GridRow(row);
+    if (gridRow < 0 || column < 0 || column >= columnCount())
+        return nullptr;
+    return CellOfGrid(gridRow, column);
+}
+
 int AccessibleGrid::childCount() const
 {
-    return rowCount() * columnCount();
+    const int headers = HeaderGridRow() >= 0 ? 1 : 0;
+    return (headers + rowCount()) * columnCount();
 }
 
 QAccessibleInterface *AccessibleGrid::child(int index) const
@@ -219,27 +259,36 @@ QAccessibleInterface *AccessibleGrid::child(int index) const
     const int columns = columnCount();
     if (index < 0 || columns == 0 || index >= childCount())
         return nullptr;
+    if (HeaderGridRow() >= 0) {
+        if (index < columns)
+            return HeaderCell(index);
+        index -= columns;
+    }
     return cellAt(index / columns, index % columns);
 }
 
 int AccessibleGrid::indexOfChild(const QAccessibleInterface *child) const
 {
-    const QAccessibleTableCellInterface *cell =
-        child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
-    if (!cell || cell->table() != this)
+    if (!child || child->parent() != this)
         return -1;
-    return cell->rowIndex() * columnCount() + cell->columnIndex();
+    const int headers = HeaderGridRow() >= 0 ? columnCount() : 0;
+    for (int col = 0; col < headers; ++col) {
+        if (HeaderCell(col) == child)
+            return col;
+    }
+    const QAccessibleTableCellInterface *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
+    if (!cell || cell->rowIndex() < 0)
+        return -1;
+    return headers + cell->rowIndex() * columnCount() + cell->columnIndex();
 }
 
 QAccessibleInterface *AccessibleGrid::childAt(int x, int y) const
 {
-    const TStringGrid *grid = Grid();
-    const QPoint point = grid->mapFromGlobal(QPoint(x, y));
-    for (int row = 0; row < rowCount(); ++row) {
-        for (int col = 0; col < columnCount(); ++col) {
-            if (grid->CellRect(col, GridRow(row)).contains(point))
-                return cellAt(row, col);
-        }
+    const QPoint point(x, y);
+    for (int index = 0; index < childCount(); ++index) {
+        QAccessibleInterface *cell = child(index);
+        if (cell->rect().contains(point))
+            return cell;
     }
     return nullptr;
 }
@@ -249,10 +298,10 @@ QAccessibleInterface *AccessibleGrid::focusChild() const
     const TStringGrid *grid = Grid();
     if (!grid->hasFocus())
         return nullptr;
-    // A current cell parked out of sight stands for its column: the column's
-    // first cell below the header, which says whether that switch is on.
+    // A current cell kept out of sight stands for its column: the column's
+    // first cell of the table.
     int row = TableRow(grid->Row());
     if (row < 0)
-        row = TableRow(grid->FixedRows());
-    return row >= 0 ? cellAt(row, grid->Col()) : nullptr;
+        row = 0;
+    return cellAt(row, grid->Col());
 }

@@ -6,9 +6,12 @@
 
 class TStringGrid;
 
-// What assistive technology sees of a string grid: a table of its visible
-// rows, every cell a child named by its text, the header row's cells as
-// column headers, the keyboard's cell as the focused child. Its value reads
+// What assistive technology sees of a string grid: a table whose rows are
+// the grid's visible rows below the fixed ones, with the fixed row's cells as
+// the column headers. The header cells come first among the children, then
+// the table's cells row by row. Every cell is named by its text and described
+// by its column ("S2 OFF"), or by what the program last said about that
+// column. The keyboard's cell is the focused child. The grid's value reads
 // the whole state as one sentence ("S1 ON, S2 OFF, ...").
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
@@ -22,6 +25,10 @@ public:
     // The grid row shown as table row `row`, and back; -1 if there is none.
     int GridRow(int row) const;
     int TableRow(int gridRow) const;
+    // The header cell of a column; null if the grid shows no header row.
+    QAccessibleInterface *HeaderCell(int column) const;
+    // The column's texts from top to bottom, empty cells left out: "S2 OFF".
+    QString ColumnText(int column) const;
 
     // QAccessibleInterface
     void *interface_cast(QAccessible::InterfaceType type) override;
@@ -55,7 +62,11 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
-    // One registered interface per cell, made when first asked for, so that
-    // a cell keeps its identity for as long as the grid lives.
+    // The grid's header row shown above the table; -1 if none is visible.
+    int HeaderGridRow() const;
+    QAccessibleInterface *CellOfGrid(int gridRow, int column) const;
+
+    // One registered interface per grid cell, made when first asked for, so
+    // that a cell keeps its identity for as long as the grid lives.
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
 };

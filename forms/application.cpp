@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "accessiblegrid.h"
+#include "accessiblespeedbutton.h"
 #include "apptitle.h"
 #include "control.h"
 #include "form.h"
@@ -213,6 +214,7 @@ void TApplication::Initialize()
     SetApplicationTitle(ApplicationTitleFromPath(QCoreApplication::applicationFilePath()));
     QApplication::setWindowIcon(IconWithSizes(ResourceImage(u":/MAINICON"_s)));
     QAccessible::installFactory(&AccessibleGrid::Factory);
+    QAccessible::installFactory(&AccessibleSpeedButton::Factory);
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)

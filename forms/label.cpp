@@ -19,6 +19,38 @@ void TLabel::SetCaption(const QString &caption)
         return;
     caption_ = caption;
     ShowCaption();
+    DescribeControl();
+}
+
+void TLabel::SetDescribedControl(TControl *control)
+{
+    described_ = control;
+    DescribeControl();
+}
+
+void TLabel::setVisible(bool visible)
+{
+    QLabel::setVisible(visible);
+    DescribeControl();
+}
+
+void TLabel::DescribeControl()
+{
+    // Told once the event at hand is handled, so that a label hidden and
+    // shown again within it (as the field's text is checked anew) says
+    // nothing new; Qt tells of every description set, changed or not.
+    if (!described_ || describing_)
+        return;
+    describing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            describing_ = false;
+            const QString description = isHidden() ? QString() : caption_;
+            if (described_->Widget().accessibleDescription() != description)
+                described_->Widget().setAccessibleDescription(description);
+        },
+        Qt::QueuedConnection);
 }
 
 void TLabel::ShowCaption()

@@ -20,6 +20,12 @@ public:
     void SetAlignment(TAlignment alignment);
     // The control this label names, for assistive technology as well.
     void SetFocusControl(TControl *control) { setBuddy(&control->Widget()); }
+    // The control this label speaks about while it is shown: assistive
+    // technology hears the caption as the control's description, and hears
+    // nothing once the label is hidden again.
+    void SetDescribedControl(TControl *control);
+
+    void setVisible(bool visible) override;
 
     TNotifyEvent OnClick;
 
@@ -31,7 +37,10 @@ protected:
 private:
     void AdjustBounds();
     void ShowCaption();
+    void DescribeControl();
 
     QString caption_;
     bool autoSize_ = true;
+    TControl *described_ = nullptr;
+    bool describing_ = false;
 };

@@ -19,6 +19,11 @@ public:
     // The picture drawn on a device of the given pixel ratio.
     QPixmap GlyphFor(bool enabled, qreal devicePixelRatio = 1) const;
 
+    // A key that clicks the button from anywhere in its window, since the
+    // button itself never has the keyboard; assistive technology names it
+    // as the button's shortcut.
+    void SetShortcut(const QKeySequence &key) { setShortcut(key); }
+
     TNotifyEvent OnClick;
 
 protected:

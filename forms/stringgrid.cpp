@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -129,15 +130,13 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
         return;
     cell = text;
     update(CellRect(col, row));
-    // Assistive technology hears the change without asking again; without
-    // any listening, a keystroke does not pay for telling it.
+    // Assistive technology that caches cells hears the change without asking
+    // again; without any listening, a keystroke does not pay for telling it.
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent changed(this, QAccessibleTableModelChangeEvent::DataChanged);
         changed.setFirstColumn(col);
         changed.setLastColumn(col);
         QAccessible::updateAccessibility(&changed);
-        QAccessibleValueChangeEvent value(this, QVariant());
-        QAccessible::updateAccessibility(&value);
     }
 }
 
@@ -172,22 +171,50 @@ bool TStringGrid::MoveCurrent(int col, int row)
 {
     if (col == col_ && row == row_)
         return false;
+    if (col != col_)
+        announcedCol_ = -1;
     col_ = col;
     row_ = row;
     if (FocusMarked())
         update();
-    AnnounceFocus();
+    TellAccessibilityLater();
     return true;
 }
 
-void TStringGrid::AnnounceFocus() const
+void TStringGrid::Announce(const QString &text)
 {
-    if (!hasFocus() || !QAccessible::isActive())
+    if (!hasFocus())
         return;
-    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(const_cast<TStringGrid *>(this));
-    if (QAccessibleInterface *cell = grid ? grid->focusChild() : nullptr) {
+    announcement_ = text;
+    announcedCol_ = col_;
+    announcementPending_ = true;
+    TellAccessibilityLater();
+}
+
+void TStringGrid::TellAccessibilityLater()
+{
+    if (tellingPending_ || !hasFocus() || !QAccessible::isActive())
+        return;
+    tellingPending_ = true;
+    QMetaObject::invokeMethod(this, &TStringGrid::TellAccessibility, Qt::QueuedConnection);
+}
+
+void TStringGrid::TellAccessibility()
+{
+    tellingPending_ = false;
+    const bool announce = std::exchange(announcementPending_, false);
+    QAccessibleInterface *grid = hasFocus() ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    QAccessibleInterface *cell = grid ? grid->focusChild() : nullptr;
+    if (!cell)
+        return;
+    // A cell newly focused is heard with its description, announcement and all.
+    if (const QAccessible::Id id = QAccessible::uniqueId(cell); id != focusTold_) {
+        focusTold_ = id;
         QAccessibleEvent focus(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
+    } else if (announce) {
+        QAccessibleEvent described(cell, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
     }
 }
 
@@ -311,7 +338,9 @@ void TStringGrid::focusInEvent(QFocusEvent *event)
     else if (event->reason() == Qt::MouseFocusReason)
         SetKeyboardInUse(false);
     update();
-    AnnounceFocus();
+    // Qt tells of the grid's focus after this returns; the cell follows.
+    focusTold_ = 0;
+    TellAccessibilityLater();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent *event)
@@ -321,6 +350,7 @@ void TStringGrid::focusOutEvent(QFocusEvent *event)
     // within the window ends it.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         keyboardInUse_ = false;
+    announcedCol_ = -1;
     update();
 }
 

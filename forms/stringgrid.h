@@ -2,6 +2,7 @@
 
 #include "control.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <vector>
@@ -65,6 +66,14 @@ public:
     // has kept the focus since. A mouse press clears it.
     bool FocusMarked() const { return hasFocus() && keyboardInUse_; }
 
+    // Tells assistive technology on the grid what the program just did in
+    // the current column: the focused cell is described by the text (and a
+    // screen reader says it) until the current column changes or the grid
+    // loses the focus. Without the focus nobody is told.
+    void Announce(const QString &text);
+    // What was last announced about the column; empty if nothing is.
+    QString Announcement(int col) const { return col == announcedCol_ ? announcement_ : QString(); }
+
     // Where a cell is drawn, in the grid's own coordinates; empty for cells
     // of zero height or width.
     QRect CellRect(int col, int row) const;
@@ -98,7 +107,12 @@ private:
     QRect FocusMarkRect() const;
     void DrawFocusMark(QPainter &painter) const;
     void SetKeyboardInUse(bool inUse);
-    void AnnounceFocus() const;
+    // Assistive technology hears of the focused cell once the event that
+    // moved it is handled, so a move that the program undoes at once (a
+    // click that parks the current cell again) is not heard, and the grid's
+    // own focus comes first.
+    void TellAccessibilityLater();
+    void TellAccessibility();
 
     int colCount_ = 5;
     int rowCount_ = 5;
@@ -115,4 +129,10 @@ private:
     unsigned options_ = 0;
     bool tracking_ = false;
     bool keyboardInUse_ = false;
+    QString announcement_;
+    int announcedCol_ = -1;
+    bool announcementPending_ = false;
+    bool tellingPending_ = false;
+    // The cell assistive technology was last told has the focus; 0 for none.
+    QAccessible::Id focusTold_ = 0;
 };

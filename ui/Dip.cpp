@@ -85,6 +85,20 @@ void TForm2::StringGrid1Click(TObject *)
     // Park again, so no switch cell stays marked and the next click on any
     // switch is a move of the current cell.
     StringGrid1->SetRow(kParkingRow);
+    if (row == kOnRow || row == kOffRow)
+        AnnounceSwitch(col);
+}
+
+void TForm2::AnnounceSwitch(int col)
+{
+    // What a screen reader on the grid says after a switch was set: the
+    // switch as it is now and the address the switches give, named as the
+    // field's label names it ("S4 ON, DMX-Adresse: 520").
+    const GridCells cells(*StringGrid1);
+    const std::string_view state = cells.cell(col, kOnRow) == kOnText ? kOnText : kOffText;
+    StringGrid1->Announce(u"%1 %2, %3 %4"_s.arg(QString::fromStdString(cells.cell(col, kHeaderRow)),
+                                                  QString::fromUtf8(state.data(), qsizetype(state.size())),
+                                                  Label1->Caption(), Edit2->Text()));
 }
 
 void TForm2::SetCaptions(const QString &address, const QString &switchSettings, const QString &exit)

@@ -52,6 +52,7 @@ private:
     void SetCaptions(const QString &address, const QString &switchSettings, const QString &exit);
     // Names for assistive technology of the controls that show no caption.
     void SetAccessibleNames(const QString &print, const QString &switches);
+    void AnnounceSwitch(int col);
 };
 
 extern TForm2 *Form2;

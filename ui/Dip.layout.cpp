@@ -43,6 +43,7 @@ void TForm2::SetupLayout()
     SpeedButton1 = Add<TSpeedButton>(u"SpeedButton1"_s, 290, 90, 36, 31);
     SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2, ResourceImage(u":/glyphs/printer@2x.xpm"_s));
     SpeedButton1->SetAccessibleName(u"Drucken"_s);
+    SpeedButton1->SetShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     Button1 = Add<TButton>(u"Button1"_s, 270, 40, 76, 41);
     Button1->SetCaption(u"E&nde"_s);
@@ -67,6 +68,7 @@ void TForm2::SetupLayout()
     Edit2->SetFont({u"MS Sans Serif"_s, -20});
     Edit2->SetTabOrder(0);
     Label1->SetFocusControl(Edit2);
+    Label3->SetDescribedControl(Edit2);
 
     Button2 = Add<TButton>(u"Button2"_s, 15, 210, 76, 30);
     Button2->SetCaption(u"&English"_s);

@@ -2,6 +2,7 @@
 #include "windowfixture.h"
 
 #include <QAccessible>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using switchbank::kOffRow;
@@ -9,17 +10,60 @@ using switchbank::kOnRow;
 
 namespace {
 
-// Every accessibility event the window sends, as assistive technology would
-// get it, and the cells announced as focused: "S3 ON" for switch S3's ON cell.
-QList<QPair<QObject *, QAccessible::Event>> events;
-QList<QString> focusedNames;
+// One accessibility event as assistive technology gets it: what it is about
+// ("grid", "field", or the cell's column and text) and the description then.
+struct Heard
+{
+    QAccessible::Event type;
+    QString about;
+    QString description;
+};
+
+QList<Heard> heard;
+QWidget *grid = nullptr;
+QWidget *field = nullptr;
 
 void RecordEvent(QAccessibleEvent *event)
 {
-    events.append({event->object(), event->type()});
     QAccessibleInterface *target = event->accessibleInterface();
-    if (event->type() == QAccessible::Focus && target && target->tableCellInterface())
-        focusedNames.append(target->text(QAccessible::Description) + u' ' + target->text(QAccessible::Name));
+    if (!target)
+        return;
+    QString about;
+    if (event->object() && event->object() == grid)
+        about = u"grid"_s;
+    else if (event->object() && event->object() == field)
+        about = u"field"_s;
+    else if (QAccessibleTableCellInterface *cell = target->tableCellInterface())
+        about = u"cell %1,%2"_s.arg(cell->rowIndex()).arg(cell->columnIndex());
+    else
+        return;
+    heard.append({event->type(), about, target->text(QAccessible::Description)});
+}
+
+QStringList HeardOf(QAccessible::Event type)
+{
+    QStringList said;
+    for (const Heard &event : heard) {
+        if (event.type == type)
+            said << event.about + u": "_s + event.description;
+    }
+    return said;
+}
+
+// What a screen reader hears of the cells: the focus coming to one, and new
+// descriptions of the focused one, in order.
+QStringList HeardOfCells()
+{
+    QStringList said;
+    for (const Heard &event : heard) {
+        if (!event.about.startsWith(u"cell"))
+            continue;
+        if (event.type == QAccessible::Focus)
+            said << u"focus "_s + event.about + u": "_s + event.description;
+        else if (event.type == QAccessible::DescriptionChanged)
+            said << u"described "_s + event.about + u": "_s + event.description;
+    }
+    return said;
 }
 
 } // namespace
@@ -40,59 +84,217 @@ private Q_SLOTS:
 
     void init()
     {
-        events.clear();
-        focusedNames.clear();
+        // A warning here is one the user's terminal would show too.
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        heard.clear();
     }
 
-    void gridIsATableOfItsVisibleRows()
+    void cleanup()
+    {
+        grid = field = nullptr;
+    }
+
+    // Two rows, ON and OFF, under ten column headers; the parking row is no
+    // part of it. Header cells come first among the children.
+    void gridIsATableOfSwitches()
     {
         WindowFixture window;
         QTest::keyClicks(window->Edit2, u"5"_s);
         QAccessibleTableInterface *table = Table(window);
         QVERIFY(table);
         QCOMPARE(table->columnCount(), 10);
-        QCOMPARE(table->rowCount(), 3); // header, ON, OFF: the parking row is not shown
-        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window->StringGrid1);
-        QCOMPARE(grid->childCount(), 30);
+        QCOMPARE(table->rowCount(), 2);
+        QAccessibleInterface *gridInterface = QAccessible::queryAccessibleInterface(window->StringGrid1);
+        QCOMPARE(gridInterface->childCount(), 30);
 
         const QStringList on = {u"ON"_s, {}, u"ON"_s, {}, {}, {}, {}, {}, {}, {}};
         for (int col = 0; col < 10; ++col) {
-            QAccessibleInterface *header = table->cellAt(0, col);
-            QAccessibleInterface *onCell = table->cellAt(1, col);
-            QAccessibleInterface *offCell = table->cellAt(2, col);
-            QCOMPARE(header->text(QAccessible::Name), u"S%1"_s.arg(col + 1));
+            const QString name = u"S%1"_s.arg(col + 1);
+            const QString state = on[col].isEmpty() ? u"OFF"_s : u"ON"_s;
+            QAccessibleInterface *onCell = table->cellAt(0, col);
+            QAccessibleInterface *offCell = table->cellAt(1, col);
+            QVERIFY(onCell && offCell);
+            // Qt answers a column's header by asking the first row's cell.
+            const QList<QAccessibleInterface *> headers = onCell->tableCellInterface()->columnHeaderCells();
+            QCOMPARE(headers.size(), 1);
+            QAccessibleInterface *header = headers.first();
+            QCOMPARE(offCell->tableCellInterface()->columnHeaderCells(), headers);
+            QCOMPARE(header->text(QAccessible::Name), name);
             QCOMPARE(header->role(), QAccessible::ColumnHeader);
+            QVERIFY(!header->tableCellInterface());
+            QVERIFY(!header->actionInterface());
+            QCOMPARE(table->columnDescription(col), name);
+
             QCOMPARE(onCell->text(QAccessible::Name), on[col]);
             QCOMPARE(offCell->text(QAccessible::Name), on[col].isEmpty() ? u"OFF"_s : QString());
-            QCOMPARE(onCell->role(), QAccessible::Cell);
-            QCOMPARE(offCell->text(QAccessible::Description), u"S%1"_s.arg(col + 1));
-            QCOMPARE(offCell->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface *>{header});
-            QCOMPARE(offCell->tableCellInterface()->rowIndex(), 2);
-            QCOMPARE(grid->indexOfChild(offCell), 20 + col);
-            QCOMPARE(grid->child(20 + col), offCell);
-            // Where a pointer would find it.
-            QCOMPARE(grid->childAt(offCell->rect().center().x(), offCell->rect().center().y()), offCell);
+            for (QAccessibleInterface *cell : {onCell, offCell}) {
+                QCOMPARE(cell->role(), QAccessible::Cell);
+                QCOMPARE(cell->text(QAccessible::Description), name + u' ' + state);
+                QCOMPARE(cell->tableCellInterface()->table(), gridInterface);
+                QVERIFY(!cell->state().focused);
+            }
+            QCOMPARE(onCell->tableCellInterface()->rowIndex(), 0);
+            QCOMPARE(offCell->tableCellInterface()->rowIndex(), 1);
+            QCOMPARE(offCell->tableCellInterface()->columnIndex(), col);
+
+            // Indices and children agree, headers first.
+            QCOMPARE(gridInterface->indexOfChild(header), col);
+            QCOMPARE(gridInterface->child(col), header);
+            QCOMPARE(gridInterface->indexOfChild(onCell), 10 + col);
+            QCOMPARE(gridInterface->indexOfChild(offCell), 20 + col);
+            QCOMPARE(gridInterface->child(20 + col), offCell);
+            QCOMPARE(header->parent(), gridInterface);
+            // Where a pointer would find them.
+            for (QAccessibleInterface *cell : {header, onCell, offCell})
+                QCOMPARE(gridInterface->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
         }
-        QVERIFY(!table->cellAt(3, 0));
+        QVERIFY(!table->cellAt(2, 0));
+        QVERIFY(!gridInterface->child(30));
     }
 
-    // The focused cell follows the keyboard and is announced as it moves.
-    void focusedCellFollowsKeyboard()
+    // Into the grid by Tab or Shift+Tab: the grid's focus first, then the
+    // switch the keyboard is on, so a screen reader lands on that switch.
+    void focusLandsOnTheSwitch_data()
     {
-        WindowFixture window;
-        QTest::keyClicks(window->Edit2, u"4"_s);
-        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window->StringGrid1);
-        QVERIFY(!grid->focusChild());
-        QTest::keyClick(window->Edit2, Qt::Key_Tab);
-        QTest::keyClick(window->Button1, Qt::Key_Tab);
-        QTRY_VERIFY(window->StringGrid1->hasFocus());
-        QCOMPARE(grid->focusChild(), Table(window)->cellAt(1, 0));
-        QVERIFY(grid->focusChild()->state().focused);
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
 
-        QTest::keyClick(window->StringGrid1, Qt::Key_Right);
-        QTest::keyClick(window->StringGrid1, Qt::Key_Right);
-        QCOMPARE(grid->focusChild(), Table(window)->cellAt(1, 2));
-        QCOMPARE(focusedNames, (QStringList{u"S1 "_s, u"S2 "_s, u"S3 ON"_s}));
+    void focusLandsOnTheSwitch()
+    {
+        QFETCH(bool, backwards);
+        WindowFixture window;
+        Listen(window);
+        QTest::keyClicks(window->Edit2, u"4"_s);
+        QAccessibleInterface *gridInterface = QAccessible::queryAccessibleInterface(window->StringGrid1);
+        QVERIFY(!gridInterface->focusChild());
+        if (backwards) {
+            window->Button2->setFocus(Qt::TabFocusReason);
+            heard.clear();
+            QTest::keyClick(window->Button2, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            window->Button1->setFocus(Qt::TabFocusReason);
+            heard.clear();
+            QTest::keyClick(window->Button1, Qt::Key_Tab);
+        }
+        QTRY_COMPARE(HeardOf(QAccessible::Focus), (QStringList{u"grid: "_s, u"cell 0,0: S1 OFF"_s}));
+        QCOMPARE(gridInterface->focusChild(), Table(window)->cellAt(0, 0));
+        QVERIFY(gridInterface->focusChild()->state().focused);
+    }
+
+    // Moving along the switches, each is told with its state; a switch the
+    // keys change is told with the address it makes, once the move is over.
+    // Up and Page Up pass through a cell of the OFF or ON row and the cell
+    // parks again: that passing is not told.
+    void keysAreHeard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("focus");
+        QTest::addColumn<QStringList>("described");
+        QTest::newRow("along") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_End}
+                               << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s, u"cell 0,9: S10 OFF"_s}
+                               << QStringList{};
+        QTest::newRow("S1 ON") << QList<int>{Qt::Key_PageUp} << QStringList{}
+                               << QStringList{u"cell 0,0: S1 ON, DMX-Adresse: 5"_s};
+        QTest::newRow("S3 OFF") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}
+                                << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s}
+                                << QStringList{u"cell 0,2: S3 OFF, DMX-Adresse: 0"_s};
+        QTest::newRow("already ON") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_PageUp}
+                                    << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s}
+                                    << QStringList{u"cell 0,2: S3 ON, DMX-Adresse: 4"_s};
+        QTest::newRow("S1 ON by Ctrl+Home") << QList<int>{Qt::Key_Right, int(Qt::CTRL | Qt::Key_Home)}
+                                            << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,0: S1 ON, DMX-Adresse: 5"_s}
+                                            << QStringList{};
+        QTest::newRow("no change below") << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << QStringList{}
+                                         << QStringList{};
+    }
+
+    void keysAreHeard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, focus);
+        QFETCH(QStringList, described);
+        WindowFixture window;
+        Listen(window);
+        QTest::keyClicks(window->Edit2, u"4"_s);
+        EnterGrid(window);
+        for (const int key : keys) {
+            QTest::keyClick(window->StringGrid1, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+            Settle();
+        }
+        QCOMPARE(HeardOf(QAccessible::Focus), focus);
+        QCOMPARE(HeardOf(QAccessible::DescriptionChanged), described);
+        QVERIFY(HeardOf(QAccessible::ValueChanged).isEmpty());
+    }
+
+    // A click and an assistive press are heard as a key is, in the language
+    // the window speaks. Coming from the field they bring the focus to the
+    // grid, and the switch is heard with the focus; on the grid already, the
+    // switch's new description is heard.
+    void changesAreHeard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("fromGrid");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("click ON") << u"click"_s << u""_s << false << 3 << int(kOnRow)
+                                  << u"focus cell 0,3: S4 ON, DMX-Adresse: 520"_s;
+        QTest::newRow("click OFF on the grid") << u"click"_s << u""_s << true << 9 << int(kOffRow)
+                                               << u"described cell 0,9: S10 OFF, DMX-Adresse: 0"_s;
+        QTest::newRow("press ON") << u"press"_s << u""_s << false << 0 << int(kOnRow)
+                                  << u"focus cell 0,0: S1 ON, DMX-Adresse: 513"_s;
+        QTest::newRow("press ON on the grid") << u"press"_s << u""_s << true << 0 << int(kOnRow)
+                                              << u"described cell 0,0: S1 ON, DMX-Adresse: 513"_s;
+        QTest::newRow("press in English") << u"press"_s << u"Button2"_s << false << 3 << int(kOnRow)
+                                          << u"focus cell 0,3: S4 ON, DMX Address: 520"_s;
+        QTest::newRow("click in French") << u"click"_s << u"Button4"_s << true << 9 << int(kOffRow)
+                                         << u"described cell 0,9: S10 OFF, Adresse DMX: 0"_s;
+    }
+
+    void changesAreHeard()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, language);
+        QFETCH(bool, fromGrid);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, heard);
+        WindowFixture window;
+        Listen(window);
+        if (!language.isEmpty())
+            QTest::mouseClick(&window->FindControl(language)->Widget(), Qt::LeftButton);
+        window->Edit2->SetText(u"512"_s);
+        if (fromGrid) {
+            // The keyboard on the switch to be changed, its move heard already.
+            EnterGrid(window);
+            for (int i = 0; i < col; ++i)
+                QTest::keyClick(window->StringGrid1, Qt::Key_Right);
+        } else {
+            window->Edit2->setFocus();
+        }
+        Settle();
+        ::heard.clear();
+        if (how == u"click") {
+            window.ClickCell(col, row);
+        } else {
+            QAccessibleInterface *cell = Table(window)->cellAt(row - kOnRow, col);
+            cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QVERIFY(window->StringGrid1->hasFocus());
+        }
+        Settle();
+        QCOMPARE(HeardOfCells(), QStringList{heard});
+        const QString announced = heard.section(u": "_s, 1);
+        QCOMPARE(Table(window)->cellAt(0, col)->text(QAccessible::Description), announced);
+
+        // Told once: moving on and back, the switch reads as it is.
+        QTest::keyClick(window->StringGrid1, col == 9 ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(window->StringGrid1, col == 9 ? Qt::Key_Right : Qt::Key_Left);
+        Settle();
+        QCOMPARE(Table(window)->cellAt(0, col)->text(QAccessible::Description), announced.section(u", "_s, 0, 0));
     }
 
     void pressActionClicksTheCell_data()
@@ -116,7 +318,7 @@ private Q_SLOTS:
         QFETCH(QString, result);
         WindowFixture window;
         QTest::keyClicks(window->Edit2, address);
-        QAccessibleInterface *cell = Table(window)->cellAt(row, col);
+        QAccessibleInterface *cell = Table(window)->cellAt(row - kOnRow, col);
         QAccessibleActionInterface *actions = cell->actionInterface();
         QVERIFY(actions);
         QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -125,17 +327,29 @@ private Q_SLOTS:
         QCOMPARE(window.ShownAddress(), result.toInt());
         QVERIFY(!window->Label3->Visible());
         QCOMPARE(window->StringGrid1->Row(), 3); // parked again, as after a mouse click
-        QVERIFY(!Table(window)->cellAt(0, col)->actionInterface()); // headers are not pressed
     }
 
-    void switchChangesAreAnnounced()
+    // The error label speaks for the field while it shows, and is silent
+    // once the text is a number again.
+    void errorDescribesTheField()
     {
         WindowFixture window;
-        events.clear();
-        window->Edit2->SetText(u"7"_s);
-        QVERIFY(events.contains(qMakePair(static_cast<QObject *>(window->StringGrid1),
-                                          QAccessible::TableModelChanged)));
-        QVERIFY(events.contains(qMakePair(static_cast<QObject *>(window->StringGrid1), QAccessible::ValueChanged)));
+        Listen(window);
+        QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(window->Edit2);
+        QTest::keyClicks(window->Edit2, u"5"_s);
+        Settle();
+        QCOMPARE(edit->text(QAccessible::Description), QString());
+        QTest::keyClicks(window->Edit2, u"x"_s);
+        Settle();
+        QCOMPARE(edit->text(QAccessible::Description), u"ERROR!"_s);
+        QTest::keyClicks(window->Edit2, u"y"_s); // still wrong: nothing new to say
+        Settle();
+        QTest::keyClick(window->Edit2, Qt::Key_Backspace);
+        Settle();
+        QTest::keyClick(window->Edit2, Qt::Key_Backspace);
+        Settle();
+        QCOMPARE(edit->text(QAccessible::Description), QString());
+        QCOMPARE(HeardOf(QAccessible::DescriptionChanged), (QStringList{u"field: ERROR!"_s, u"field: "_s}));
     }
 
     void namesFollowTheLanguage_data()
@@ -164,7 +378,40 @@ private Q_SLOTS:
             QVERIFY2(!Name(control).isEmpty(), qPrintable(control->objectName()));
     }
 
+    // The printer button never has the keyboard; its key is told instead.
+    void printButtonTellsItsKey()
+    {
+        WindowFixture window;
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(window->SpeedButton1);
+        QCOMPARE(button->text(QAccessible::Accelerator), QKeySequence(Qt::CTRL | Qt::Key_P).toString(QKeySequence::NativeText));
+        QVERIFY(!button->state().focusable);
+    }
+
 private:
+    static void Listen(WindowFixture &window)
+    {
+        grid = window->StringGrid1;
+        field = window->Edit2;
+        heard.clear();
+    }
+
+    // Into the grid by Tab from the exit button, with nothing heard yet.
+    static void EnterGrid(WindowFixture &window)
+    {
+        window->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->Button1, Qt::Key_Tab);
+        QVERIFY(window->StringGrid1->hasFocus());
+        Settle();
+        heard.clear();
+    }
+
+    // What the grid tells once the event at hand is handled.
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
     static QAccessibleTableInterface *Table(WindowFixture &window)
     {
         return QAccessible::queryAccessibleInterface(window->StringGrid1)->tableInterface();

@@ -1,3 +1,4 @@
+#include "gridkeys.h"
 #include "modalcapture.h"
 #include "testmain.h"
 #include "windowfixture.h"
@@ -227,6 +228,55 @@ private Q_SLOTS:
         QTest::keyClick(window->StringGrid1, Qt::Key_PageUp); // onto the ON cell of S10
         QCOMPARE(window->Edit2->Text(), u"512"_s);
         QCOMPARE(window->StringGrid1->Row(), 3);
+    }
+
+    // Each key of the grid's key table, from S4 with every switch OFF and
+    // with every switch ON, so that setting a switch either way shows.
+    void gridKeys_data()
+    {
+        QTest::addColumn<int>("keyIndex");
+        QTest::addColumn<int>("start");
+        for (int index = 0; index < int(kGridKeys.size()); ++index) {
+            const GridKey &key = kGridKeys[std::size_t(index)];
+            const QString name = QKeySequence(key.key | key.modifiers).toString();
+            for (const int start : {0, 1023})
+                QTest::addRow("%s from %d", qPrintable(name), start) << index << start;
+        }
+    }
+
+    void gridKeys()
+    {
+        QFETCH(int, keyIndex);
+        QFETCH(int, start);
+        const GridKey &key = kGridKeys[std::size_t(keyIndex)];
+        constexpr int startCol = 3; // S4
+        WindowFixture window;
+        window->Edit2->SetText(QString::number(start));
+        window->StringGrid1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window->StringGrid1->hasFocus());
+        for (int i = 0; i < startCol; ++i)
+            QTest::keyClick(window->StringGrid1, Qt::Key_Right);
+        QCOMPARE(window->StringGrid1->Col(), startCol);
+        QCOMPARE(window->Edit2->Text(), QString::number(start));
+
+        QTest::keyClick(window->StringGrid1, key.key, key.modifiers);
+        int col = startCol;
+        switch (key.column) {
+        case GridKey::Column::Same: break;
+        case GridKey::Column::Previous: col = startCol - 1; break;
+        case GridKey::Column::Next: col = startCol + 1; break;
+        case GridKey::Column::First: col = 0; break;
+        case GridKey::Column::Last: col = 9; break;
+        }
+        int address = start;
+        if (key.effect == GridKey::Switch::On)
+            address |= 1 << col;
+        else if (key.effect == GridKey::Switch::Off)
+            address &= ~(1 << col);
+        QCOMPARE(window->StringGrid1->Col(), col);
+        QCOMPARE(window->StringGrid1->Row(), 3); // parked again
+        QCOMPARE(window->Edit2->Text(), QString::number(address));
+        QCOMPARE(window.ShownAddress(), address);
     }
 
     void languages_data()
