@@ -38,12 +38,7 @@ public:
         const TStringGrid *grid = table_->Grid();
         switch (type) {
         case QAccessible::Name: return grid->Cells(col_, gridRow_);
-        case QAccessible::Description: {
-            if (Header())
-                return {};
-            const QString said = grid->Announcement(col_);
-            return said.isEmpty() ? table_->ColumnText(col_) : said;
-        }
+        case QAccessible::Description: return Header() ? QString() : table_->ColumnText(col_);
         default: return {};
         }
     }

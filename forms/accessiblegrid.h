@@ -10,8 +10,7 @@ class TStringGrid;
 // the grid's visible rows below the fixed ones, with the fixed row's cells as
 // the column headers. The header cells come first among the children, then
 // the table's cells row by row. Every cell is named by its text and described
-// by its column ("S2 OFF"), or by what the program last said about that
-// column. The keyboard's cell is the focused child. The grid's value reads
+// by its column ("S2 OFF"). The keyboard's cell is the focused child. The grid's value reads
 // the whole state as one sentence ("S1 ON, S2 OFF, ...").
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {

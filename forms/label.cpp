@@ -1,5 +1,7 @@
 #include "label.h"
 
+#include "announcer.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -47,8 +49,11 @@ void TLabel::DescribeControl()
         [this] {
             describing_ = false;
             const QString description = isHidden() ? QString() : caption_;
-            if (described_->Widget().accessibleDescription() != description)
-                described_->Widget().setAccessibleDescription(description);
+            if (described_->Widget().accessibleDescription() == description)
+                return;
+            described_->Widget().setAccessibleDescription(description);
+            if (!description.isEmpty())
+                AnnounceNotice(*window(), description);
         },
         Qt::QueuedConnection);
 }

@@ -21,8 +21,9 @@ public:
     // The control this label names, for assistive technology as well.
     void SetFocusControl(TControl *control) { setBuddy(&control->Widget()); }
     // The control this label speaks about while it is shown: assistive
-    // technology hears the caption as the control's description, and hears
-    // nothing once the label is hidden again.
+    // technology hears the caption when the label appears, as a notice of
+    // the window, and reads it as the control's description until the label
+    // is hidden again.
     void SetDescribedControl(TControl *control);
 
     void setVisible(bool visible) override;

@@ -1,5 +1,7 @@
 #include "stringgrid.h"
 
+#include "announcer.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -171,8 +173,6 @@ bool TStringGrid::MoveCurrent(int col, int row)
 {
     if (col == col_ && row == row_)
         return false;
-    if (col != col_)
-        announcedCol_ = -1;
     col_ = col;
     row_ = row;
     if (FocusMarked())
@@ -186,8 +186,6 @@ void TStringGrid::Announce(const QString &text)
     if (!hasFocus())
         return;
     announcement_ = text;
-    announcedCol_ = col_;
-    announcementPending_ = true;
     TellAccessibilityLater();
 }
 
@@ -202,20 +200,18 @@ void TStringGrid::TellAccessibilityLater()
 void TStringGrid::TellAccessibility()
 {
     tellingPending_ = false;
-    const bool announce = std::exchange(announcementPending_, false);
+    const QString announcement = std::exchange(announcement_, QString());
     QAccessibleInterface *grid = hasFocus() ? QAccessible::queryAccessibleInterface(this) : nullptr;
     QAccessibleInterface *cell = grid ? grid->focusChild() : nullptr;
     if (!cell)
         return;
-    // A cell newly focused is heard with its description, announcement and all.
     if (const QAccessible::Id id = QAccessible::uniqueId(cell); id != focusTold_) {
         focusTold_ = id;
         QAccessibleEvent focus(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
-    } else if (announce) {
-        QAccessibleEvent described(cell, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&described);
     }
+    if (!announcement.isEmpty())
+        AnnounceNotice(*window(), announcement);
 }
 
 QRect TStringGrid::FocusMarkRect() const
@@ -350,7 +346,6 @@ void TStringGrid::focusOutEvent(QFocusEvent *event)
     // within the window ends it.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         keyboardInUse_ = false;
-    announcedCol_ = -1;
     update();
 }
 

@@ -66,13 +66,10 @@ public:
     // has kept the focus since. A mouse press clears it.
     bool FocusMarked() const { return hasFocus() && keyboardInUse_; }
 
-    // Tells assistive technology on the grid what the program just did in
-    // the current column: the focused cell is described by the text (and a
-    // screen reader says it) until the current column changes or the grid
-    // loses the focus. Without the focus nobody is told.
+    // Tells assistive technology what the program just did on the grid, as
+    // a notice of the window said once the focused cell has been told. Only
+    // while the grid has the focus: the user is here to hear it.
     void Announce(const QString &text);
-    // What was last announced about the column; empty if nothing is.
-    QString Announcement(int col) const { return col == announcedCol_ ? announcement_ : QString(); }
 
     // Where a cell is drawn, in the grid's own coordinates; empty for cells
     // of zero height or width.
@@ -130,8 +127,6 @@ private:
     bool tracking_ = false;
     bool keyboardInUse_ = false;
     QString announcement_;
-    int announcedCol_ = -1;
-    bool announcementPending_ = false;
     bool tellingPending_ = false;
     // The cell assistive technology was last told has the focus; 0 for none.
     QAccessible::Id focusTold_ = 0;

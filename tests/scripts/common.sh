@@ -15,11 +15,20 @@ RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 fontconfig
                cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core qt6-gtk-platformtheme locales
                clang libclang-rt-14-dev weston dpkg-dev lintian desktop-file-utils appstream)
+# The screen reader and what it speaks through, with a small window manager;
+# what these recommend (voices, sound, braille) the test does without.
+SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
 
 # How long apt waits for another package manager to finish.
 APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}
 
+# install_missing [--no-recommends] PACKAGE...
 install_missing() {
+  local recommends=()
+  if [ "${1:-}" = --no-recommends ]; then
+    recommends=(--no-install-recommends)
+    shift
+  fi
   local missing=() wanted
   # Each package once, however many lists name it; one query for all.
   mapfile -t wanted < <(printf '%s\n' "$@" | sort -u)
@@ -43,7 +52,7 @@ install_missing() {
     sleep 2 # apt has no way to wait for the lock to be given up
     waited=$((waited + 2))
   done
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${recommends[@]}" "${missing[@]}" >/dev/null
 }
 
 # build [TARGET...]: configures and builds everything, or just the targets named.

@@ -29,7 +29,9 @@ void RecordEvent(QAccessibleEvent *event)
     if (!target)
         return;
     QString about;
-    if (event->object() && event->object() == grid)
+    if (target->role() == QAccessible::Notification)
+        about = u"notice"_s;
+    else if (event->object() && event->object() == grid)
         about = u"grid"_s;
     else if (event->object() && event->object() == field)
         about = u"field"_s;
@@ -37,7 +39,8 @@ void RecordEvent(QAccessibleEvent *event)
         about = u"cell %1,%2"_s.arg(cell->rowIndex()).arg(cell->columnIndex());
     else
         return;
-    heard.append({event->type(), about, target->text(QAccessible::Description)});
+    heard.append({event->type(), about,
+                  target->text(about == u"notice" ? QAccessible::Name : QAccessible::Description)});
 }
 
 QStringList HeardOf(QAccessible::Event type)
@@ -50,18 +53,15 @@ QStringList HeardOf(QAccessible::Event type)
     return said;
 }
 
-// What a screen reader hears of the cells: the focus coming to one, and new
-// descriptions of the focused one, in order.
-QStringList HeardOfCells()
+// What a screen reader says of its own accord, in order: the focus coming to
+// a cell (with the cell's description) and notices that appear.
+QStringList Said()
 {
     QStringList said;
     for (const Heard &event : heard) {
-        if (!event.about.startsWith(u"cell"))
-            continue;
-        if (event.type == QAccessible::Focus)
-            said << u"focus "_s + event.about + u": "_s + event.description;
-        else if (event.type == QAccessible::DescriptionChanged)
-            said << u"described "_s + event.about + u": "_s + event.description;
+        if ((event.type == QAccessible::Focus && event.about.startsWith(u"cell"))
+            || (event.type == QAccessible::ObjectShow && event.about == u"notice"))
+            said << event.about + u": "_s + event.description;
     }
     return said;
 }
@@ -190,31 +190,26 @@ private Q_SLOTS:
     void keysAreHeard_data()
     {
         QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<QStringList>("focus");
-        QTest::addColumn<QStringList>("described");
+        QTest::addColumn<QStringList>("said");
         QTest::newRow("along") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_End}
-                               << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s, u"cell 0,9: S10 OFF"_s}
-                               << QStringList{};
-        QTest::newRow("S1 ON") << QList<int>{Qt::Key_PageUp} << QStringList{}
-                               << QStringList{u"cell 0,0: S1 ON, DMX-Adresse: 5"_s};
+                               << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s, u"cell 0,9: S10 OFF"_s};
+        QTest::newRow("S1 ON") << QList<int>{Qt::Key_PageUp} << QStringList{u"notice: S1 ON, DMX-Adresse: 5"_s};
         QTest::newRow("S3 OFF") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}
-                                << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s}
-                                << QStringList{u"cell 0,2: S3 OFF, DMX-Adresse: 0"_s};
+                                << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s,
+                                               u"notice: S3 OFF, DMX-Adresse: 0"_s};
         QTest::newRow("already ON") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_PageUp}
-                                    << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s}
-                                    << QStringList{u"cell 0,2: S3 ON, DMX-Adresse: 4"_s};
+                                    << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s,
+                                                   u"notice: S3 ON, DMX-Adresse: 4"_s};
         QTest::newRow("S1 ON by Ctrl+Home") << QList<int>{Qt::Key_Right, int(Qt::CTRL | Qt::Key_Home)}
-                                            << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,0: S1 ON, DMX-Adresse: 5"_s}
-                                            << QStringList{};
-        QTest::newRow("no change below") << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << QStringList{}
-                                         << QStringList{};
+                                            << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,0: S1 ON"_s,
+                                                           u"notice: S1 ON, DMX-Adresse: 5"_s};
+        QTest::newRow("no change below") << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << QStringList{};
     }
 
     void keysAreHeard()
     {
         QFETCH(QList<int>, keys);
-        QFETCH(QStringList, focus);
-        QFETCH(QStringList, described);
+        QFETCH(QStringList, said);
         WindowFixture window;
         Listen(window);
         QTest::keyClicks(window->Edit2, u"4"_s);
@@ -224,15 +219,13 @@ private Q_SLOTS:
                             Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
             Settle();
         }
-        QCOMPARE(HeardOf(QAccessible::Focus), focus);
-        QCOMPARE(HeardOf(QAccessible::DescriptionChanged), described);
+        QCOMPARE(Said(), said);
         QVERIFY(HeardOf(QAccessible::ValueChanged).isEmpty());
     }
 
     // A click and an assistive press are heard as a key is, in the language
     // the window speaks. Coming from the field they bring the focus to the
-    // grid, and the switch is heard with the focus; on the grid already, the
-    // switch's new description is heard.
+    // grid first.
     void changesAreHeard_data()
     {
         QTest::addColumn<QString>("how");
@@ -240,19 +233,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromGrid");
         QTest::addColumn<int>("col");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QStringList>("said");
         QTest::newRow("click ON") << u"click"_s << u""_s << false << 3 << int(kOnRow)
-                                  << u"focus cell 0,3: S4 ON, DMX-Adresse: 520"_s;
+                                  << QStringList{u"cell 0,3: S4 ON"_s, u"notice: S4 ON, DMX-Adresse: 520"_s};
         QTest::newRow("click OFF on the grid") << u"click"_s << u""_s << true << 9 << int(kOffRow)
-                                               << u"described cell 0,9: S10 OFF, DMX-Adresse: 0"_s;
+                                               << QStringList{u"notice: S10 OFF, DMX-Adresse: 0"_s};
         QTest::newRow("press ON") << u"press"_s << u""_s << false << 0 << int(kOnRow)
-                                  << u"focus cell 0,0: S1 ON, DMX-Adresse: 513"_s;
+                                  << QStringList{u"cell 0,0: S1 ON"_s, u"notice: S1 ON, DMX-Adresse: 513"_s};
         QTest::newRow("press ON on the grid") << u"press"_s << u""_s << true << 0 << int(kOnRow)
-                                              << u"described cell 0,0: S1 ON, DMX-Adresse: 513"_s;
+                                              << QStringList{u"notice: S1 ON, DMX-Adresse: 513"_s};
         QTest::newRow("press in English") << u"press"_s << u"Button2"_s << false << 3 << int(kOnRow)
-                                          << u"focus cell 0,3: S4 ON, DMX Address: 520"_s;
+                                          << QStringList{u"cell 0,3: S4 ON"_s, u"notice: S4 ON, DMX Address: 520"_s};
         QTest::newRow("click in French") << u"click"_s << u"Button4"_s << true << 9 << int(kOffRow)
-                                         << u"described cell 0,9: S10 OFF, Adresse DMX: 0"_s;
+                                         << QStringList{u"notice: S10 OFF, Adresse DMX: 0"_s};
     }
 
     void changesAreHeard()
@@ -262,7 +255,7 @@ private Q_SLOTS:
         QFETCH(bool, fromGrid);
         QFETCH(int, col);
         QFETCH(int, row);
-        QFETCH(QString, heard);
+        QFETCH(QStringList, said);
         WindowFixture window;
         Listen(window);
         if (!language.isEmpty())
@@ -286,15 +279,7 @@ private Q_SLOTS:
             QVERIFY(window->StringGrid1->hasFocus());
         }
         Settle();
-        QCOMPARE(HeardOfCells(), QStringList{heard});
-        const QString announced = heard.section(u": "_s, 1);
-        QCOMPARE(Table(window)->cellAt(0, col)->text(QAccessible::Description), announced);
-
-        // Told once: moving on and back, the switch reads as it is.
-        QTest::keyClick(window->StringGrid1, col == 9 ? Qt::Key_Left : Qt::Key_Right);
-        QTest::keyClick(window->StringGrid1, col == 9 ? Qt::Key_Right : Qt::Key_Left);
-        Settle();
-        QCOMPARE(Table(window)->cellAt(0, col)->text(QAccessible::Description), announced.section(u", "_s, 0, 0));
+        QCOMPARE(Said(), said);
     }
 
     void pressActionClicksTheCell_data()
@@ -329,8 +314,8 @@ private Q_SLOTS:
         QCOMPARE(window->StringGrid1->Row(), 3); // parked again, as after a mouse click
     }
 
-    // The error label speaks for the field while it shows, and is silent
-    // once the text is a number again.
+    // The error label is said when it appears, describes the field while it
+    // shows, and is silent once the text is a number again.
     void errorDescribesTheField()
     {
         WindowFixture window;
@@ -350,6 +335,7 @@ private Q_SLOTS:
         Settle();
         QCOMPARE(edit->text(QAccessible::Description), QString());
         QCOMPARE(HeardOf(QAccessible::DescriptionChanged), (QStringList{u"field: ERROR!"_s, u"field: "_s}));
+        QCOMPARE(Said(), QStringList{u"notice: ERROR!"_s}); // when it appears, and only then
     }
 
     void namesFollowTheLanguage_data()
