@@ -162,9 +162,18 @@ private Q_SLOTS:
         QCOMPARE(page.pageCount, 1);
     }
 
-    // The keyboard's mark on the grid is for the screen only.
+    // The keyboard's mark on the grid is for the screen only, printed by a
+    // click or by the print key, which leaves the keyboard where it was.
+    void focusMarkIsNotPrinted_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("Ctrl+P") << true;
+    }
+
     void focusMarkIsNotPrinted()
     {
+        QFETCH(bool, byKey);
         const QString output = AddQueue(u"marked"_s);
         WindowFixture window;
         QTest::keyClick(window->Edit2, Qt::Key_Tab);
@@ -172,10 +181,33 @@ private Q_SLOTS:
         QTRY_VERIFY(window->StringGrid1->FocusMarked());
         const QRect grid = window->StringGrid1->geometry();
         QVERIFY(FocusColoured(window->grab().toImage().copy(grid)) > 50);
-        const Page page = PrintAndRead(window, output);
+        const Page page = PrintAndRead(window, output, [&] {
+            if (byKey)
+                QTest::keyClick(window->StringGrid1, Qt::Key_P, Qt::ControlModifier);
+            else
+                QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        });
         QCOMPARE(page.pageCount, 1);
         QCOMPARE(FocusColoured(page.window.copy(grid)), 0);
         QVERIFY(window->StringGrid1->FocusMarked()); // printing leaves it on screen
+    }
+
+    // Ctrl+P in the address field prints the window, types nothing, and
+    // leaves the keyboard in the field.
+    void printKeyFromTheField()
+    {
+        const QString output = AddQueue(u"keyed"_s);
+        WindowFixture window;
+        QTest::keyClicks(window->Edit2, u"517"_s);
+        const Page page = PrintAndRead(window, output, [&] {
+            QTest::keyClick(window->Edit2, Qt::Key_P, Qt::ControlModifier);
+        });
+        QCOMPARE(CompletedJobs(u"keyed"_s), 1);
+        QCOMPARE(page.pageCount, 1);
+        const double difference = MeanDifference(page.window, window->grab().toImage());
+        QVERIFY2(difference < 8, qPrintable(u"mean difference %1"_s.arg(difference)));
+        QCOMPARE(window->Edit2->Text(), u"517"_s);
+        QVERIFY(window->Edit2->hasFocus());
     }
 
     // No name was given for the job, so its document carries none either,
