@@ -143,6 +143,10 @@ step "Right onto S3" "S3 ON" key Right
 step "Right onto S4" "S4 OFF" key Right
 step "Page Up sets S4 ON" "S4 ON, DMX-Adresse: 525" key Prior
 step "Up sets S4 OFF" "S4 OFF, DMX-Adresse: 517" key Up
+# The ON cell of S2, clear of its lines (grid at 15,125; cells 32 x 24 with 1-pixel lines).
+step "click S2 ON" "S2 ON, DMX-Adresse: 519" mousemove --window "$window" $((15 + 2 + 33 + 16)) $((125 + 2 + 25 + 12)) click 1
+step "Tab to the English button" "English" key Tab
+step "Shift+Tab back into the grid" "S2 ON" key shift+Tab
 step "Shift+Tab to the exit button" "Ende" key shift+Tab
 step "Shift+Tab to the field" "DMX-Adresse" key shift+Tab
 step "type 5x" "ERROR!" type --delay 100 5x
