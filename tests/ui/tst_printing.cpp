@@ -202,7 +202,7 @@ private Q_SLOTS:
         const Page page = PrintAndRead(window, output, [&] {
             QTest::keyClick(window->Edit2, Qt::Key_P, Qt::ControlModifier);
         });
-        QCOMPARE(CompletedJobs(u"keyed"_s), 1);
+        QTRY_COMPARE(CompletedJobs(u"keyed"_s), 1); // the server files the job a moment after its output
         QCOMPARE(page.pageCount, 1);
         const double difference = MeanDifference(page.window, window->grab().toImage());
         QVERIFY2(difference < 8, qPrintable(u"mean difference %1"_s.arg(difference)));
