@@ -5,7 +5,9 @@
 # to a file. The keys go in as a keyboard's would (xdotool); each step checks
 # what Orca said.
 #   screenreader.sh DIPSWITCH
-# Writes what was said, step by step, to $DIPSWITCH_SPEECH_LOG if that is set.
+# For looking closer: DIPSWITCH_SPEECH_LOG=FILE appends what was said at each
+# step; DIPSWITCH_SCREENREADER_KEEP=DIR keeps the scratch folder (Orca's debug
+# log among it); DIPSWITCH_SCREENREADER_WAIT=SECONDS waits longer per step.
 set -euo pipefail
 program=${1:?path of the dipswitch binary}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,6 +63,7 @@ on_failure() {
   cat "$scratch/spoken" >&2 || true
   echo "--- the program wrote:" >&2
   cat "$scratch/program.err" >&2 || true
+  echo "(DIPSWITCH_SCREENREADER_KEEP=DIR keeps Orca's debug log)" >&2
 }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/bus.log" 2>&1 &
