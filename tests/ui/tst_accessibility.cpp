@@ -200,7 +200,7 @@ private Q_SLOTS:
         QTest::newRow("already ON") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_PageUp}
                                     << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,2: S3 ON"_s,
                                                    u"notice: S3 ON, DMX-Adresse: 4"_s};
-        QTest::newRow("S1 ON by Ctrl+Home") << QList<int>{Qt::Key_Right, int(Qt::CTRL | Qt::Key_Home)}
+        QTest::newRow("S1 ON by Ctrl+Home") << QList<int>{Qt::Key_Right, (Qt::CTRL | Qt::Key_Home).toCombined()}
                                             << QStringList{u"cell 0,1: S2 OFF"_s, u"cell 0,0: S1 ON"_s,
                                                            u"notice: S1 ON, DMX-Adresse: 5"_s};
         QTest::newRow("no change below") << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << QStringList{};
@@ -215,8 +215,8 @@ private Q_SLOTS:
         QTest::keyClicks(window->Edit2, u"4"_s);
         EnterGrid(window);
         for (const int key : keys) {
-            QTest::keyClick(window->StringGrid1, Qt::Key(key & ~Qt::KeyboardModifierMask),
-                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+            const QKeyCombination combination = QKeyCombination::fromCombined(key);
+            QTest::keyClick(window->StringGrid1, combination.key(), combination.keyboardModifiers());
             Settle();
         }
         QCOMPARE(Said(), said);
