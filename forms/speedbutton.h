@@ -21,8 +21,8 @@ public:
 
     // A key that clicks the button from anywhere in its window, since the
     // button itself never has the keyboard; assistive technology names it
-    // as the button's shortcut.
-    void SetShortcut(const QKeySequence &key) { setShortcut(key); }
+    // as the button's shortcut. Written as a key sequence reads: "Ctrl+P".
+    void SetShortcut(const QString &key) { setShortcut(QKeySequence(key, QKeySequence::PortableText)); }
 
     TNotifyEvent OnClick;
 

@@ -43,7 +43,7 @@ void TForm2::SetupLayout()
     SpeedButton1 = Add<TSpeedButton>(u"SpeedButton1"_s, 290, 90, 36, 31);
     SpeedButton1->SetGlyph(ResourceImage(u":/glyphs/printer.xpm"_s), 2, ResourceImage(u":/glyphs/printer@2x.xpm"_s));
     SpeedButton1->SetAccessibleName(u"Drucken"_s);
-    SpeedButton1->SetShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    SpeedButton1->SetShortcut(u"Ctrl+P"_s);
 
     Button1 = Add<TButton>(u"Button1"_s, 270, 40, 76, 41);
     Button1->SetCaption(u"E&nde"_s);

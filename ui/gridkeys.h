@@ -1,7 +1,5 @@
 #pragma once
 
-#include <Qt>
-
 #include <array>
 
 // The switch grid's keys. The grid moves its current cell as any grid does,
@@ -13,21 +11,20 @@ struct GridKey
     enum class Column { Same, Previous, Next, First, Last };
     enum class Switch { Unchanged, On, Off };
 
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
+    const char *key; // as a key sequence reads, "Ctrl+Home"
     Column column; // the switch the keyboard is on afterwards
     Switch effect; // what happens to that switch
 };
 
 inline constexpr std::array kGridKeys = {
-    GridKey{Qt::Key_Left, Qt::NoModifier, GridKey::Column::Previous, GridKey::Switch::Unchanged},
-    GridKey{Qt::Key_Right, Qt::NoModifier, GridKey::Column::Next, GridKey::Switch::Unchanged},
-    GridKey{Qt::Key_Home, Qt::NoModifier, GridKey::Column::First, GridKey::Switch::Unchanged},
-    GridKey{Qt::Key_End, Qt::NoModifier, GridKey::Column::Last, GridKey::Switch::Unchanged},
-    GridKey{Qt::Key_Up, Qt::NoModifier, GridKey::Column::Same, GridKey::Switch::Off},        // to the OFF row
-    GridKey{Qt::Key_PageUp, Qt::NoModifier, GridKey::Column::Same, GridKey::Switch::On},     // to the ON row
-    GridKey{Qt::Key_Home, Qt::ControlModifier, GridKey::Column::First, GridKey::Switch::On}, // to S1's ON row
-    GridKey{Qt::Key_End, Qt::ControlModifier, GridKey::Column::Last, GridKey::Switch::Unchanged},
-    GridKey{Qt::Key_Down, Qt::NoModifier, GridKey::Column::Same, GridKey::Switch::Unchanged}, // already lowest
-    GridKey{Qt::Key_PageDown, Qt::NoModifier, GridKey::Column::Same, GridKey::Switch::Unchanged},
+    GridKey{"Left", GridKey::Column::Previous, GridKey::Switch::Unchanged},
+    GridKey{"Right", GridKey::Column::Next, GridKey::Switch::Unchanged},
+    GridKey{"Home", GridKey::Column::First, GridKey::Switch::Unchanged},
+    GridKey{"End", GridKey::Column::Last, GridKey::Switch::Unchanged},
+    GridKey{"Up", GridKey::Column::Same, GridKey::Switch::Off},         // to the OFF row
+    GridKey{"PgUp", GridKey::Column::Same, GridKey::Switch::On},        // to the ON row
+    GridKey{"Ctrl+Home", GridKey::Column::First, GridKey::Switch::On}, // to S1's ON row
+    GridKey{"Ctrl+End", GridKey::Column::Last, GridKey::Switch::Unchanged},
+    GridKey{"Down", GridKey::Column::Same, GridKey::Switch::Unchanged}, // already lowest
+    GridKey{"PgDown", GridKey::Column::Same, GridKey::Switch::Unchanged},
 };

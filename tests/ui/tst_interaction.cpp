@@ -238,9 +238,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("start");
         for (int index = 0; index < int(kGridKeys.size()); ++index) {
             const GridKey &key = kGridKeys[std::size_t(index)];
-            const QString name = QKeySequence(key.key | key.modifiers).toString();
             for (const int start : {0, 1023})
-                QTest::addRow("%s from %d", qPrintable(name), start) << index << start;
+                QTest::addRow("%s from %d", key.key, start) << index << start;
         }
     }
 
@@ -259,7 +258,9 @@ private Q_SLOTS:
         QCOMPARE(window->StringGrid1->Col(), startCol);
         QCOMPARE(window->Edit2->Text(), QString::number(start));
 
-        QTest::keyClick(window->StringGrid1, key.key, key.modifiers);
+        const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(key.key));
+        QCOMPARE(sequence.count(), 1);
+        QTest::keyClick(window->StringGrid1, sequence[0].key(), sequence[0].keyboardModifiers());
         int col = startCol;
         switch (key.column) {
         case GridKey::Column::Same: break;
