@@ -212,9 +212,10 @@ int AccessibleGrid::columnCount() const
 
 int AccessibleGrid::rowCount() const
 {
+    const TStringGrid *grid = Grid();
     int rows = 0;
-    while (GridRow(rows) >= 0)
-        ++rows;
+    for (int gridRow = grid->FixedRows(); gridRow < grid->RowCount(); ++gridRow)
+        rows += grid->RowHeights(gridRow) > 0 ? 1 : 0;
     return rows;
 }
 

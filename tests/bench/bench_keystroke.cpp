@@ -172,9 +172,7 @@ Session RunSession(const X &x, const char *program)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3)
-        Fail("usage: bench_keystroke DIPSWITCH BARE [PAIRS]");
-    const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+    const PairedPrograms programs = PairedArguments(argc, argv);
 
     const PrivateX server = StartPrivateX();
     X x;
@@ -186,12 +184,12 @@ int main(int argc, char *argv[])
     x.damageEvent = damageExtension->first_event;
     std::free(xcb_damage_query_version_reply(x.connection, xcb_damage_query_version(x.connection, 1, 1), nullptr));
 
-    RunSession(x, argv[1]); // warm file caches for both
-    RunSession(x, argv[2]);
+    RunSession(x, programs.ours); // warm file caches for both
+    RunSession(x, programs.bare);
     std::vector<double> firstOurs, firstBare, steadyOurs, steadyBare, steadyRatios;
-    for (int i = 0; i < pairs; ++i) {
-        const Session ours = RunSession(x, argv[1]);
-        const Session bare = RunSession(x, argv[2]);
+    for (int i = 0; i < programs.pairs; ++i) {
+        const Session ours = RunSession(x, programs.ours);
+        const Session bare = RunSession(x, programs.bare);
         firstOurs.push_back(ours.first);
         firstBare.push_back(bare.first);
         steadyOurs.push_back(Median(ours.steady));
@@ -203,7 +201,7 @@ int main(int argc, char *argv[])
     waitpid(server.xvfb, nullptr, 0);
 
     std::sort(steadyRatios.begin(), steadyRatios.end());
-    std::printf("key to repaint, medians of %d alternating sessions on one Xvfb (ms)\n", pairs);
+    std::printf("key to repaint, medians of %d alternating sessions on one Xvfb (ms)\n", programs.pairs);
     std::printf("%-34s %9s %9s %8s\n", "", "dipswitch", "bare", "ratio");
     std::printf("%-34s %9.2f %9.2f %8.2f\n", "first keystroke of a session", Median(firstOurs), Median(firstBare),
                 Median(firstOurs) / Median(firstBare));

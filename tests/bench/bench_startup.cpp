@@ -185,9 +185,7 @@ void Report(const Environment &environment, const std::vector<Sample> &ours, con
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3)
-        Fail("usage: bench_startup DIPSWITCH BARE [PAIRS]");
-    const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+    const PairedPrograms programs = PairedArguments(argc, argv);
 
     const PrivateX server = StartPrivateX();
     unsetenv("QT_QPA_PLATFORMTHEME");
@@ -204,7 +202,7 @@ int main(int argc, char *argv[])
         {"(c) (b) on GNOME (GTK theme)", true, "GNOME"},
         {"(d) (b) on KDE", true, "KDE"},
     };
-    std::printf("start-up, medians of %d alternating pairs on one Xvfb: dipswitch against a bare Qt window\n", pairs);
+    std::printf("start-up, medians of %d alternating pairs on one Xvfb: dipswitch against a bare Qt window\n", programs.pairs);
     std::printf("%-34s %9s %9s %18s %8s %8s %8s %8s %6s\n", "", "ours ms", "bare ms", "ratio (spread)",
                 "ours cpu", "bare cpu", "ours MB", "bare MB", "memory");
     for (const Environment &environment : environments) {
@@ -217,13 +215,13 @@ int main(int argc, char *argv[])
         else
             unsetenv("XDG_CURRENT_DESKTOP");
         // One run of each first, unmeasured, so both start from warm file caches.
-        RunOnce(connection, root, argv[1]);
-        RunOnce(connection, root, argv[2]);
+        RunOnce(connection, root, programs.ours);
+        RunOnce(connection, root, programs.bare);
         std::vector<Sample> ours;
         std::vector<Sample> bare;
-        for (int i = 0; i < pairs; ++i) {
-            ours.push_back(RunOnce(connection, root, argv[1]));
-            bare.push_back(RunOnce(connection, root, argv[2]));
+        for (int i = 0; i < programs.pairs; ++i) {
+            ours.push_back(RunOnce(connection, root, programs.ours));
+            bare.push_back(RunOnce(connection, root, programs.bare));
         }
         Report(environment, ours, bare);
     }

@@ -19,6 +19,21 @@
     std::exit(1);
 }
 
+// What a bench that runs the program side by side with a bare Qt window is
+// given: DIPSWITCH BARE [PAIRS], nine pairs unless told.
+struct PairedPrograms
+{
+    const char *ours;
+    const char *bare;
+    int pairs;
+};
+inline PairedPrograms PairedArguments(int argc, char *argv[])
+{
+    if (argc < 3)
+        Fail(std::string("usage: ") + program_invocation_short_name + " DIPSWITCH BARE [PAIRS]");
+    return {argv[1], argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 9};
+}
+
 // Starts Xvfb on a free display; returns its pid and sets `display`.
 inline pid_t StartXvfb(std::string &display)
 {

@@ -12,6 +12,7 @@ set -euo pipefail
 program=${1:?path of the dipswitch binary}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/wait.sh"
+source "$here/../support/desktop.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "${2:-}" != --inside ]; then
@@ -19,17 +20,13 @@ if [ "${2:-}" != --inside ]; then
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tests/scripts/install-packages)"; exit 77; }
   done
   scratch=$(mktemp -d)
-  xvfb_pid=""
   cleanup() {
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+    stop_xvfb
     rm -rf "$scratch"
   }
   trap cleanup EXIT
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-  xvfb_pid=$!
-  wait_until 30 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb takes no connections"
+  start_xvfb "$scratch" || fail "Xvfb did not take connections: $(cat "$scratch/xvfb.log")"
+  export DISPLAY=$xvfb_display
   # Nothing of the user's own desktop session, settings or printers.
   export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config"
   export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache"
@@ -66,13 +63,9 @@ on_failure() {
   echo "(DIPSWITCH_SCREENREADER_KEEP=DIR keeps Orca's debug log)" >&2
 }
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/bus.log" 2>&1 &
-started
-accessibility_bus_up() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true
-}
-wait_until 30 accessibility_bus_up || fail "the accessibility bus did not come up"
+start_accessibility_bus "$scratch/bus.log" || fail "the accessibility bus did not come up"
+pids+=("$accessibility_bus_pid")
+disown "$accessibility_bus_pid"
 
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 started

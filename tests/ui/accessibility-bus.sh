@@ -12,13 +12,8 @@ if [ "${1:-}" != --inside ]; then
   exec dbus-run-session -- bash "$0" --inside "$@" 2> >(grep -v "Failed to set fd limit" >&2)
 fi
 shift
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-launcher=$!
-trap 'kill $launcher 2>/dev/null; wait $launcher 2>/dev/null || true' EXIT
 source "$(dirname "$0")/../support/wait.sh"
-accessibility_bus_up() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true
-}
-wait_until 30 accessibility_bus_up || echo "the accessibility bus did not come up" >&2
+source "$(dirname "$0")/../support/desktop.sh"
+start_accessibility_bus /dev/null || echo "the accessibility bus did not come up" >&2
+trap 'kill $accessibility_bus_pid 2>/dev/null; wait $accessibility_bus_pid 2>/dev/null || true' EXIT
 "$@"
