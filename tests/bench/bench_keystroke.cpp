@@ -128,13 +128,7 @@ struct Session
 
 Session RunSession(const X &x, const char *program)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (FILE *quiet = std::freopen("/dev/null", "w", stderr); !quiet)
-            _exit(126);
-        execl(program, program, static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = StartQuietly(program);
     xcb_window_t window = XCB_NONE;
     while (window == XCB_NONE) {
         xcb_generic_event_t *event = NextEvent(x, 20000);

@@ -115,14 +115,7 @@ double CpuMillis(pid_t pid)
 Sample RunOnce(xcb_connection_t *connection, xcb_window_t root, const char *program)
 {
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Toolkit chatter would drown the table.
-        if (FILE *quiet = std::freopen("/dev/null", "w", stderr); !quiet)
-            _exit(126);
-        execl(program, program, static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = StartQuietly(program);
     std::optional<Sample> sample;
     while (!sample) {
         xcb_generic_event_t *event = xcb_wait_for_event(connection);

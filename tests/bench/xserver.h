@@ -34,6 +34,20 @@ inline PairedPrograms PairedArguments(int argc, char *argv[])
     return {argv[1], argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 9};
 }
 
+// Starts a program with no arguments, its toolkit's chatter on stderr
+// dropped so that it does not drown the table; returns its pid.
+inline pid_t StartQuietly(const char *program)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (FILE *quiet = std::freopen("/dev/null", "w", stderr); !quiet)
+            _exit(126);
+        execl(program, program, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 // Starts Xvfb on a free display; returns its pid and sets `display`.
 inline pid_t StartXvfb(std::string &display)
 {
