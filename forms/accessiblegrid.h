@@ -10,8 +10,8 @@ class TStringGrid;
 // the grid's visible rows below the fixed ones, with the fixed row's cells as
 // the column headers. The header cells come first among the children, then
 // the table's cells row by row. Every cell is named by its text and described
-// by its column ("S2 OFF"). The keyboard's cell is the focused child. The grid's value reads
-// the whole state as one sentence ("S1 ON, S2 OFF, ...").
+// by its column ("S2 OFF"). The keyboard's cell is the focused child. The
+// grid's value reads the whole state as one sentence ("S1 ON, S2 OFF, ...").
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
