@@ -183,7 +183,8 @@ bool TStringGrid::MoveCurrent(int col, int row)
 
 void TStringGrid::Announce(const QString &text)
 {
-    if (!hasFocus())
+    // Kept for no one, it would be said as news once a screen reader starts.
+    if (!hasFocus() || !QAccessible::isActive())
         return;
     announcement_ = text;
     TellAccessibilityLater();
