@@ -1,6 +1,7 @@
 #include "control.h"
 
 #include "dispatch.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,9 +103,7 @@ void TControl::SetVisible(bool visible)
 
 QFont ToQFont(const TFont &font, QFont base)
 {
-    // The window's family is a Windows one; Liberation Sans has its metrics.
-    // Named directly, the font database never goes looking for the original.
-    base.setFamily(font.Name == u"MS Sans Serif" ? QStringLiteral("Liberation Sans") : font.Name);
+    base.setFamily(FontFamily(font.Name));
     base.setPixelSize(-font.Height);
     return base;
 }

@@ -43,7 +43,7 @@ void ShowMessage(const QString &text)
     RunMessageBox(QMessageBox::NoIcon, text);
 }
 
-void ShowErrorReport(const QString &text)
+void ShowErrorMessage(const QString &text)
 {
     RunMessageBox(QMessageBox::Critical, text);
 }

@@ -6,5 +6,6 @@
 // Returns when the user has closed it; until then the window takes no input.
 void ShowMessage(const QString &text);
 
-// The default error report: like ShowMessage, with the error symbol.
-void ShowErrorReport(const QString &text);
+// Like ShowMessage, with the error symbol: the default error report where
+// the desktop has no message box of its own.
+void ShowErrorMessage(const QString &text);

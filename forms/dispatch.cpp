@@ -1,7 +1,7 @@
 #include "dispatch.h"
 
-#include "dialogs.h"
 #include "modal.h"
+#include "platform.h"
 
 #include <stdexcept>
 
@@ -16,7 +16,7 @@ namespace {
 
 void ReportError(const std::exception &error)
 {
-    ShowErrorReport(ErrorReportText(QString::fromUtf8(error.what())));
+    ShowErrorBox(ErrorReportText(QString::fromUtf8(error.what())));
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 // seconds and a clear report, never a freeze. The page is made in memory
 // and sent in the same request that creates the job, so the print server
 // creates a job only once the whole page has arrived.
-#include "printer.h"
 #include "printpage.h"
+#include "printsystem.h"
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The platform layer reads bottom-up: its build list names each unit (a .cpp
-# with its .h) after every unit it includes, so no two units include each
-# other, directly or round a circle.
+# with its .h, or the .cpp of each desktop: unit_linux.cpp, unit_windows.cpp)
+# after every unit it includes, so no two units include each other, directly
+# or round a circle.
 set -euo pipefail
 forms=${1:?forms folder}
 mapfile -t order < <(grep -oE '^\s+[a-z]+\.h' "$forms/CMakeLists.txt" | tr -d ' ' | sed 's/\.h$//')
@@ -10,7 +11,7 @@ for i in "${!order[@]}"; do position[${order[$i]}]=$i; done
 
 status=0
 for unit in "${order[@]}"; do
-  for file in "$forms/$unit.h" "$forms/$unit.cpp"; do
+  for file in "$forms/$unit.h" "$forms/$unit.cpp" "$forms/${unit}"_*.cpp; do
     [ -f "$file" ] || continue
     for used in $(grep -oE '^#include "[a-z]+\.h"' "$file" | sed -E 's/.*"([a-z]+)\.h"/\1/'); do
       [ "$used" = "$unit" ] && continue

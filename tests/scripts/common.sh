@@ -6,6 +6,7 @@ shopt -s inherit_errexit
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR="$ROOT/build"
 SANITIZE_BUILD_DIR="$ROOT/build-sanitize"
+WINDOWS_BUILD_DIR="$ROOT/build-windows"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin)
 # Only for the benchmarks (-DDIPSWITCH_BENCHMARKS=ON): tests/scripts/install-packages --bench.
@@ -18,6 +19,13 @@ TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils pyth
 # The screen reader and what it speaks through, with a small window manager;
 # what these recommend (voices, sound, braille) the test does without.
 SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
+
+# The Windows build and its tests: the cross compiler, the host tools of the
+# Qt version whose source is built for Windows, the source's unpacker, Wine
+# to run the programs and NSIS to make the installer.
+WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 icoutils
+                        qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
+WINDOWS_TEST_PACKAGES=(wine wine64 openbox)
 
 # How long apt waits for another package manager to finish.
 APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}
@@ -63,6 +71,14 @@ build() {
 # The same with AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of its own.
 build_sanitized() {
   configure_and_build "$SANITIZE_BUILD_DIR" -DDIPSWITCH_SANITIZE=ON
+}
+
+# The Windows program, its tests and its installer, with the Qt for Windows
+# in the folder given (tests/scripts/windows-qt); the tests run under Wine.
+build_windows() {
+  configure_and_build "$WINDOWS_BUILD_DIR" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_TOOLCHAIN_FILE="$1/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/windows/run-test"
 }
 
 configure_and_build() {

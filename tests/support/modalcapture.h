@@ -1,13 +1,16 @@
 #pragma once
 
+#include "systemmessagebox.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
-// Watches for the next message box, records what it shows and closes it with
-// its OK button, so a test can go through code that waits on the box.
+// Watches for the next message box, Qt's or the desktop's own, records what
+// it shows and closes it with its OK button, so a test can go through code
+// that waits on the box.
 class ModalCapture
 {
 public:
@@ -25,6 +28,15 @@ private:
     void Poll()
     {
         QTimer::singleShot(5, &guard_, [this] {
+            if (const std::optional<SystemMessageBox> system = CloseSystemMessageBox()) {
+                seen_ = true;
+                title_ = system->title;
+                text_ = system->text;
+                icon_ = system->errorSymbol ? QMessageBox::Critical : QMessageBox::NoIcon;
+                applicationModal_ = true; // the system's box holds every window of the program
+                buttons_ = system->buttons;
+                return;
+            }
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) {
                 Poll();

@@ -42,7 +42,10 @@ private Q_SLOTS:
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(Form2->Label3->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(Form2->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
-        QCOMPARE(QFontInfo(Form2->font()).family(), u"Liberation Sans"_s);
+        // The design's own face where the desktop has it (Windows), else the
+        // one with its metrics; never a fallback.
+        QVERIFY2((QStringList{u"MS Sans Serif"_s, u"Liberation Sans"_s}.contains(QFontInfo(Form2->font()).family())),
+                 qPrintable(QFontInfo(Form2->font()).family()));
         QCOMPARE(Form2->font().pixelSize(), 13);
         QVERIFY(!Form2->windowIcon().isNull());
         QCOMPARE(Form2->windowIcon().availableSizes().value(0), QSize(32, 32));

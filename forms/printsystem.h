@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSize>
+#include <QtMath>
+
+#include <stdexcept>
+
+// What every way to a printer shares: how it fails, and how large the page is.
+
+// A failure of the print system, in words for the user.
+class EPrinter : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The size in printer dots of an image of `pixels` screen pixels, so that the
+// printout is as large as the image on a screen of the given logical resolution.
+inline QSize PrintedSize(QSize pixels, int printerDpiX, int printerDpiY, int screenDpiX, int screenDpiY)
+{
+    return {qRound(double(pixels.width()) * printerDpiX / screenDpiX),
+            qRound(double(pixels.height()) * printerDpiY / screenDpiY)};
+}

@@ -1,0 +1,6 @@
+#include "systemmessagebox.h"
+
+std::optional<SystemMessageBox> CloseSystemMessageBox()
+{
+    return std::nullopt;
+}

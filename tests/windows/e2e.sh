@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows program as a user meets it, under Wine on the test X server:
+# installed silently for the user, found where the installer put it with its
+# menu and "Apps & features" entries, used with mouse and keys, printed
+# through Wine to the private CUPS server (Wine's printers are its queues),
+# and uninstalled without a trace. Run by the Windows tier, in its prefix.
+#   e2e.sh SETUP_EXE
+set -euo pipefail
+setup=${1:?the installer}
+here=$(cd "$(dirname "$0")" && pwd)
+[ -n "${WINEPREFIX:-}" ] && [ -n "${CUPS_SERVER:-}" ] || { echo "SKIP: run by the Windows tier"; exit 77; }
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\dipswitch'
+
+# Every Wine run with a time limit: a Windows program that stops to ask
+# something would wait for ever.
+wine_run() { timeout -k 5 60 wine "$@"; }
+windows_folder() { winepath -u "$(wine_run cmd /c echo "$1" | tr -d '\r')"; }
+registered() { wine_run reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
+
+# Installed silently, for this user only.
+wine_run "$setup" /S /CurrentUser
+folder=$(windows_folder '%LOCALAPPDATA%')/Programs/dipswitch
+menu=$(windows_folder '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs
+installed=$folder/dipswitch.exe
+
+# The program lib.sh starts: the installed one, under Wine.
+launcher=$(mktemp)
+printf '#!/bin/sh\nexec wine "%s"\n' "$installed" >"$launcher"
+chmod +x "$launcher"
+source "$here/../e2e/lib.sh" "$launcher"
+trap 'stop_program; rm -f "$launcher"' EXIT
+
+[ -f "$installed" ] || fail "no program at $installed"
+for file in LICENSE.txt THIRD-PARTY.txt LGPL-3.txt GPL-3.txt uninstall.exe; do
+  [ -f "$folder/$file" ] || fail "the installer left out $file"
+done
+[ -f "$menu/DIP Switch Calculator.lnk" ] || fail "no Start menu entry in $menu"
+[ "$(registered DisplayName)" = "DIP Switch Calculator" ] || fail "Apps & features name: $(registered DisplayName)"
+[ "$(registered DisplayVersion)" = "1.0.0" ] || fail "Apps & features version: $(registered DisplayVersion)"
+[ "$(registered Publisher)" = "The dipswitch team" ] || fail "publisher: $(registered Publisher)"
+registered DisplayIcon | grep -q 'dipswitch.exe,0$' || fail "icon: $(registered DisplayIcon)"
+echo "installed for the user in $folder, with its menu and Apps & features entries"
+
+# No print queue at all: the report says there is no default printer.
+lpstat -p 2>/dev/null | awk '/^printer / { print $2 }' | while read -r queue; do lpadmin -x "$queue"; done
+start_program
+window_geometry
+[ "$width" -eq 368 ] && [ "$height" -eq 250 ] || fail "client area ${width}x${height}"
+xdotool key --window "$window" ctrl+p
+report=""
+report_box() { report=$(xdotool search --onlyvisible --name '^dipswitch$' 2>/dev/null | head -n1); [ -n "$report" ]; }
+wait_until 20 report_box || fail "no report after printing without a printer"
+# A Windows message box copies its text with Ctrl+C.
+printf '' | xclip -selection clipboard
+xdotool windowfocus --sync "$report" key --window "$report" ctrl+c
+wait_until 5 sh -c 'xclip -o -selection clipboard 2>/dev/null | grep -q .' || true
+said=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+grep -qx "Zur Zeit ist kein Standard-Drucker gewählt." <<<"$said" || fail "the report said: $said"
+xdotool key --window "$report" Return
+report_gone() { ! report_box; }
+wait_until 10 report_gone || fail "the report did not close"
+xdotool key --window "$window" alt+n
+expect_clean_exit "Alt+N after the report"
+echo "without a printer: \"Zur Zeit ist kein Standard-Drucker gewählt.\""
+
+# A PDF queue as the default printer; the program started anew finds it, as
+# a Windows program finds the printers at its start.
+output="$DIPSWITCH_TEST_CUPS_DIR/out/wine-$$.pdf"
+lpadmin -p winpdf -E -v "file://$output" -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+lpadmin -d winpdf
+start_program
+window_geometry
+xdotool type --window "$window" --delay 20 517
+[ "$(field_text)" = 517 ] || fail "typed 517, the field holds $(field_text)"
+# S2 ON: 519.
+read -r cell_w cell_h cell_x cell_y < <(grid_cell_box 1 0 | tr 'x+' '  ')
+click_at $((cell_x + cell_w / 2)) $((cell_y + cell_h / 2))
+wait_until 5 test "$(field_text)" = 519 || fail "a click on S2 ON left the field at $(field_text)"
+import -window "$window" "$scratch/window.png"
+xdotool key --window "$window" ctrl+p
+printed() { [ -s "$output" ] && lpstat -W completed -o winpdf 2>/dev/null | grep -q .; }
+wait_until 60 printed || fail "no page came out of the queue: $(lpstat -W all -o 2>&1)"
+echo "printed $(stat -c %s "$output") bytes"
+
+# The page holds the window at its screen size, as it was shown.
+pdftoppm -r 96 -png -singlefile "$output" "$scratch/page"
+convert "$scratch/page.png" -trim +repage "$scratch/printed.png"
+printed_size=$(identify -format '%wx%h' "$scratch/printed.png")
+read -r printed_w printed_h < <(tr 'x' ' ' <<<"$printed_size")
+[ $((printed_w - 368)) -le 2 ] && [ $((368 - printed_w)) -le 2 ] && [ $((printed_h - 250)) -le 2 ] \
+  && [ $((250 - printed_h)) -le 2 ] || fail "the printed window is ${printed_size} at 96 dpi, not 368x250"
+difference=$(compare -metric MAE "$scratch/window.png" \
+  <(convert "$scratch/printed.png" -resize '368x250!' png:-) null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/') || true
+awk -v d="$difference" 'BEGIN { exit !(d < 0.04) }' || fail "the page differs from the window: $difference"
+# DIPSWITCH_KEEP_PICTURES=DIR keeps both, to look at.
+[ -z "${DIPSWITCH_KEEP_PICTURES:-}" ] || cp "$scratch/window.png" "$scratch/page.png" "$DIPSWITCH_KEEP_PICTURES/"
+echo "the page shows the window at 368x250 (mean difference $difference)"
+xdotool key --window "$window" alt+n
+expect_clean_exit "Alt+N"
+
+# Uninstalled silently: nothing left behind.
+wine_run "$folder/uninstall.exe" /S
+uninstalled() { [ ! -e "$folder" ] && [ ! -e "$menu/DIP Switch Calculator.lnk" ]; }
+wait_until 30 uninstalled || fail "left behind: $(ls -A "$folder" 2>/dev/null) $(ls "$menu" 2>/dev/null)"
+! wine_run reg query "$uninstall_key" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
+echo "uninstalled: no file, no registry key left"
