@@ -8,12 +8,16 @@
 #include "printsystem.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
 #include <windows.h>
 
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +60,16 @@ std::wstring DefaultPrinter()
     Fail(u"Das Drucksystem ist nicht erreichbar: %1"_s.arg(SystemReason(error)));
 }
 
+// One print for the spooler: the page's picture and how large it is on screen.
+struct SpoolJob
+{
+    std::wstring printer;
+    QImage image; // RGB32, the window drawn at a multiple of its screen size
+    QSize screenSize;
+    QSize screenDpi;
+    std::promise<QString> outcome; // empty when the page was taken
+};
+
 // A printer's device context, deleted with it.
 class PrinterContext
 {
@@ -82,20 +96,19 @@ private:
     HDC dc_;
 };
 
-void PrintPage(QWidget &widget)
+// The job on the spooler: the page drawn at the top left corner of the
+// printable area (where device coordinates start), at the size the window
+// has on screen, in the printer's own resolution.
+void Spool(const SpoolJob &job)
 {
-    const PrinterContext printer(DefaultPrinter());
+    const PrinterContext printer(job.printer);
     const HDC dc = printer.Dc();
-    // Made before the job starts: a page that cannot be made leaves no job.
-    const QImage image = PrintImage(widget).convertToFormat(QImage::Format_RGB32);
-    // Device coordinates start at the printable area's top left corner.
-    const QSize size = PrintedSize(widget.size(), GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
-                                   widget.logicalDpiX(), widget.logicalDpiY());
-
+    const QSize size = PrintedSize(job.screenSize, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY),
+                                   job.screenDpi.width(), job.screenDpi.height());
     BITMAPINFO bitmap{};
     bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
-    bitmap.bmiHeader.biWidth = image.width();
-    bitmap.bmiHeader.biHeight = -image.height(); // top row first, as QImage keeps it
+    bitmap.bmiHeader.biWidth = job.image.width();
+    bitmap.bmiHeader.biHeight = -job.image.height(); // top row first, as QImage keeps it
     bitmap.bmiHeader.biPlanes = 1;
     bitmap.bmiHeader.biBitCount = 32;
     bitmap.bmiHeader.biCompression = BI_RGB;
@@ -108,8 +121,8 @@ void PrintPage(QWidget &widget)
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
     const bool drawn = StartPage(dc) > 0
-        && StretchDIBits(dc, 0, 0, size.width(), size.height(), 0, 0, image.width(), image.height(),
-                         image.constBits(), &bitmap, DIB_RGB_COLORS, SRCCOPY) != int(GDI_ERROR)
+        && StretchDIBits(dc, 0, 0, size.width(), size.height(), 0, 0, job.image.width(), job.image.height(),
+                         job.image.constBits(), &bitmap, DIB_RGB_COLORS, SRCCOPY) != int(GDI_ERROR)
         && EndPage(dc) > 0;
     if (!drawn) {
         const DWORD error = GetLastError();
@@ -119,6 +132,56 @@ void PrintPage(QWidget &widget)
     }
     if (EndDoc(dc) <= 0)
         printer.Refused();
+}
+
+// Waits for the spooler's outcome no longer than the print's patience. The
+// window meanwhile paints and answers the desktop, under the wait cursor;
+// what the user gives waits, and is dropped after the print.
+QString WaitForSpooler(std::future<QString> &outcome, const QString &printer)
+{
+    using namespace std::chrono_literals;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto deadline = std::chrono::steady_clock::now() + kPrintPatience;
+    QString error;
+    while (outcome.wait_for(50ms) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // The spooler may have taken the page just now, or may yet.
+            error = u"Der Drucker %1 hat nicht innerhalb von %2 Sekunden geantwortet. "
+                    u"Die Seite wird möglicherweise trotzdem gedruckt"_s.arg(printer).arg(kPrintPatience.count());
+            break;
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return error.isEmpty() ? outcome.get() : error;
+}
+
+void PrintPage(QWidget &widget)
+{
+    auto job = std::make_shared<SpoolJob>();
+    job->printer = DefaultPrinter();
+    // Made before the job starts: a page that cannot be made leaves no job.
+    job->image = PrintImage(widget).convertToFormat(QImage::Format_RGB32);
+    job->screenSize = widget.size();
+    job->screenDpi = QSize(widget.logicalDpiX(), widget.logicalDpiY());
+    std::future<QString> outcome = job->outcome.get_future();
+
+    // The spooler may wait on a printer or print server that does not
+    // answer, and its calls cannot be broken off: they run on a thread of
+    // their own, which the window waits for no longer than its patience.
+    std::thread([job] {
+        QString error;
+        try {
+            Spool(*job);
+        } catch (const EPrinter &failure) {
+            error = QString::fromUtf8(failure.what());
+        }
+        job->outcome.set_value(error);
+    }).detach();
+
+    const QString error = WaitForSpooler(outcome, QString::fromStdWString(job->printer));
+    if (!error.isEmpty())
+        Fail(error);
 }
 
 } // namespace

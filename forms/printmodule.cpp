@@ -30,9 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long one print may keep the window waiting on the print system, all
-// requests together; the report follows at once.
-constexpr std::chrono::seconds kPatience{8};
 // How often libcups asks whether to go on waiting.
 constexpr double kWaitStepSeconds = 0.2;
 
@@ -69,9 +66,9 @@ class PrintServer
 {
 public:
     PrintServer()
-        : deadline_(Clock::now() + kPatience)
+        : deadline_(Clock::now() + kPrintPatience)
     {
-        const int msecs = int(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count());
+        const int msecs = int(std::chrono::duration_cast<std::chrono::milliseconds>(kPrintPatience).count());
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msecs, nullptr);
         if (!http_)
             Fail(u"Das Drucksystem ist nicht erreichbar (%1): %2"_s.arg(QString::fromLocal8Bit(cupsServer()),
@@ -90,7 +87,7 @@ public:
     {
         if (gaveUp_)
             Fail(u"Das Drucksystem hat %1 nicht innerhalb von %2 Sekunden geantwortet"_s.arg(while_).arg(
-                kPatience.count()));
+                kPrintPatience.count()));
     }
 
 private:

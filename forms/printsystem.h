@@ -3,9 +3,14 @@
 #include <QSize>
 #include <QtMath>
 
+#include <chrono>
 #include <stdexcept>
 
 // What every way to a printer shares: how it fails, and how large the page is.
+
+// How long one print may keep the window waiting on the print system, all
+// its requests together; the report follows at once.
+inline constexpr std::chrono::seconds kPrintPatience{8};
 
 // A failure of the print system, in words for the user.
 class EPrinter : public std::runtime_error
