@@ -8,7 +8,6 @@
 #include "printsystem.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -134,17 +133,15 @@ void Spool(const SpoolJob &job)
         printer.Refused();
 }
 
-// Waits for the spooler's outcome no longer than the print's patience. The
-// window meanwhile paints and answers the desktop, under the wait cursor;
-// what the user gives waits, and is dropped after the print.
+// Waits for the spooler's outcome no longer than the print's patience,
+// keeping the window alive meanwhile.
 QString WaitForSpooler(std::future<QString> &outcome, const QString &printer)
 {
     using namespace std::chrono_literals;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto deadline = std::chrono::steady_clock::now() + kPrintPatience;
     QString error;
     while (outcome.wait_for(50ms) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        KeepWindowAlive();
         if (std::chrono::steady_clock::now() >= deadline) {
             // The spooler may have taken the page just now, or may yet.
             error = u"Der Drucker %1 hat nicht innerhalb von %2 Sekunden geantwortet. "
@@ -152,7 +149,6 @@ QString WaitForSpooler(std::future<QString> &outcome, const QString &printer)
             break;
         }
     }
-    QGuiApplication::restoreOverrideCursor();
     return error.isEmpty() ? outcome.get() : error;
 }
 

@@ -3,7 +3,9 @@
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QString>
 
 namespace {
@@ -33,24 +35,41 @@ protected:
     }
 };
 
-// Clicks and keys that arrived while the window waited for the print system
-// were aimed at a window that did not answer: acted on now, a second click
-// on the printer would print again, an Enter would close the report unread.
-void DiscardInputGivenWhileWaiting()
+// For as long as a print waits on the print system: the wait cursor, and
+// every click and key the user gives swallowed, those the window system
+// holds back until the end too. They were aimed at a window that was
+// busy: acted on, a second click on the printer would print again, an Enter
+// would close the report unread.
+class WaitingForPrintSystem
 {
-    InputSwallower swallower;
-    QCoreApplication::instance()->installEventFilter(&swallower);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::instance()->removeEventFilter(&swallower);
-}
+public:
+    WaitingForPrintSystem()
+    {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QCoreApplication::instance()->installEventFilter(&swallower_);
+    }
+    ~WaitingForPrintSystem()
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::instance()->removeEventFilter(&swallower_);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    WaitingForPrintSystem(const WaitingForPrintSystem &) = delete;
+    WaitingForPrintSystem &operator=(const WaitingForPrintSystem &) = delete;
+
+private:
+    InputSwallower swallower_;
+};
 
 } // namespace
 
 void PrintWidget(QWidget &widget)
 {
     QString error;
-    PrintOnDefaultPrinter(widget, &error);
-    DiscardInputGivenWhileWaiting();
+    {
+        const WaitingForPrintSystem waiting;
+        PrintOnDefaultPrinter(widget, &error);
+    }
     if (!error.isEmpty())
         throw EPrinter(error.toStdString());
 }

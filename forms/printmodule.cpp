@@ -82,17 +82,22 @@ public:
     http_t *Http() const { return http_; }
 
     // Called after a request failed: a server that let the deadline pass is
-    // reported as such, whatever libcups made of the broken-off request.
-    void FailIfSilent(const QString &while_) const
+    // reported as such, whatever libcups made of the broken-off request,
+    // with what became of the page: not printed, unless it had been sent in
+    // full, when the server may still print it.
+    void FailIfSilent(const QString &while_, bool pageSent = false) const
     {
         if (gaveUp_)
-            Fail(u"Das Drucksystem hat %1 nicht innerhalb von %2 Sekunden geantwortet"_s.arg(while_).arg(
-                kPrintPatience.count()));
+            Fail(u"Das Drucksystem hat %1 nicht innerhalb von %2 Sekunden geantwortet. %3"_s.arg(while_)
+                     .arg(kPrintPatience.count())
+                     .arg(pageSent ? u"Die Seite wird möglicherweise trotzdem gedruckt"_s
+                                   : u"Die Seite wurde nicht gedruckt"_s));
     }
 
 private:
     static int KeepWaiting(http_t *, void *self)
     {
+        KeepWindowAlive();
         auto *server = static_cast<PrintServer *>(self);
         server->gaveUp_ = Clock::now() >= server->deadline_;
         return server->gaveUp_ ? 0 : 1;
@@ -187,14 +192,16 @@ void Submit(const PrintServer &server, cups_dest_t *destination, const QByteArra
         Fail(u"Die Druckseite konnte nicht bereitgelegt werden: %1"_s.arg(QString::fromLocal8Bit(std::strerror(error))));
     }
     ipp_t *response = cupsDoIORequest(server.Http(), request, resource, page, -1); // frees the request
-    close(page);
     // The reason is read before anything else can overwrite it.
     const ipp_status_t outcome = cupsLastError();
     const QString reason = LastCupsError();
+    // libcups reads the page as it sends it: read to its end, it was sent.
+    const bool pageSent = lseek(page, 0, SEEK_CUR) == pdf.size();
+    close(page);
     ippDelete(response);
     if (response && outcome <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return;
-    server.FailIfSilent(u"auf den Druckauftrag"_s);
+    server.FailIfSilent(u"auf den Druckauftrag"_s, pageSent);
     Fail(u"Der Drucker %1 hat den Druckauftrag nicht angenommen: %2"_s.arg(QString::fromUtf8(destination->name),
                                                                            reason));
 }

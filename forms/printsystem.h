@@ -12,6 +12,11 @@
 // its requests together; the report follows at once.
 inline constexpr std::chrono::seconds kPrintPatience{8};
 
+// Called between the short waits on the print system: the window paints and
+// answers the desktop's pings, so it never looks hung; the user's clicks and
+// keys wait, and are dropped when the print is over.
+void KeepWindowAlive();
+
 // A failure of the print system, in words for the user.
 class EPrinter : public std::runtime_error
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "systemmessagebox.h"
+#include "nativedesktop.h"
 
 #include <QApplication>
 #include <QMessageBox>

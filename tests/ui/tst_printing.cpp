@@ -254,9 +254,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("stalledOperation"); // 0: the server stops before the print
         QTest::addColumn<QString>("report");
         QTest::newRow("at the look-up") << 0
-                                        << u"Das Drucksystem hat auf die Frage nach dem Standard-Drucker nicht innerhalb von 8 Sekunden geantwortet."_s;
+                                        << u"Das Drucksystem hat auf die Frage nach dem Standard-Drucker nicht innerhalb von 8 Sekunden geantwortet. Die Seite wurde nicht gedruckt."_s;
         QTest::newRow("at the submission")
-            << int(IPP_OP_PRINT_JOB) << u"Das Drucksystem hat auf den Druckauftrag nicht innerhalb von 8 Sekunden geantwortet."_s;
+            << int(IPP_OP_PRINT_JOB)
+            << u"Das Drucksystem hat auf den Druckauftrag nicht innerhalb von 8 Sekunden geantwortet. Die Seite wird möglicherweise trotzdem gedruckt."_s;
     }
 
     void stoppedServerIsReportedInTime()

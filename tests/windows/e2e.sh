@@ -23,9 +23,10 @@ folder=$(windows_folder '%LOCALAPPDATA%')/Programs/dipswitch
 menu=$(windows_folder '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs
 installed=$folder/dipswitch.exe
 
-# The program lib.sh starts: the installed one, under Wine.
+# The program lib.sh starts: the installed one, under Wine, which tells the
+# text of every system message box it opens (its msgbox channel).
 launcher=$(mktemp)
-printf '#!/bin/sh\nexec wine "%s"\n' "$installed" >"$launcher"
+printf '#!/bin/sh\nWINEDEBUG=-all,+msgbox exec wine "%s"\n' "$installed" >"$launcher"
 chmod +x "$launcher"
 source "$here/../e2e/lib.sh" "$launcher"
 trap 'stop_program; rm -f "$launcher"' EXIT
@@ -42,7 +43,7 @@ registered DisplayIcon | grep -q 'dipswitch.exe,0$' || fail "icon: $(registered 
 echo "installed for the user in $folder, with its menu and Apps & features entries"
 
 # No print queue at all: the report says there is no default printer.
-lpstat -p 2>/dev/null | awk '/^printer / { print $2 }' | while read -r queue; do lpadmin -x "$queue"; done
+{ lpstat -p 2>/dev/null || true; } | awk '/^printer / { print $2 }' | while read -r queue; do lpadmin -x "$queue"; done
 start_program
 window_geometry
 [ "$width" -eq 368 ] && [ "$height" -eq 250 ] || fail "client area ${width}x${height}"
@@ -50,13 +51,10 @@ xdotool key --window "$window" ctrl+p
 report=""
 report_box() { report=$(xdotool search --onlyvisible --name '^dipswitch$' 2>/dev/null | head -n1); [ -n "$report" ]; }
 wait_until 20 report_box || fail "no report after printing without a printer"
-# A Windows message box copies its text with Ctrl+C.
-printf '' | xclip -selection clipboard
-xdotool windowfocus --sync "$report" key --window "$report" ctrl+c
-wait_until 5 sh -c 'xclip -o -selection clipboard 2>/dev/null | grep -q .' || true
-said=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
-grep -qx "Zur Zeit ist kein Standard-Drucker gewählt." <<<"$said" || fail "the report said: $said"
-xdotool key --window "$report" Return
+# Wine writes the text with its non-ASCII letters as \XXXX.
+grep -qF 'msgbox:MSGBOX_OnInit L"Zur Zeit ist kein Standard-Drucker gew\00e4hlt."' "$scratch/stderr" \
+  || fail "the report said: $(grep msgbox "$scratch/stderr")"
+xdotool windowactivate --sync "$report" key Return
 report_gone() { ! report_box; }
 wait_until 10 report_gone || fail "the report did not close"
 xdotool key --window "$window" alt+n
@@ -73,8 +71,10 @@ window_geometry
 xdotool type --window "$window" --delay 20 517
 [ "$(field_text)" = 517 ] || fail "typed 517, the field holds $(field_text)"
 # S2 ON: 519.
-read -r cell_w cell_h cell_x cell_y < <(grid_cell_box 1 0 | tr 'x+' '  ')
+read -r cell_w cell_h cell_x cell_y < <(grid_cell_box 1 1 | tr 'x+' '  ') # S2, the ON row
 click_at $((cell_x + cell_w / 2)) $((cell_y + cell_h / 2))
+# Back to the field from the grid (the tab order: field, Ende, grid) to copy it.
+xdotool key --window "$window" shift+Tab shift+Tab
 wait_until 5 test "$(field_text)" = 519 || fail "a click on S2 ON left the field at $(field_text)"
 import -window "$window" "$scratch/window.png"
 xdotool key --window "$window" ctrl+p
@@ -89,8 +89,8 @@ printed_size=$(identify -format '%wx%h' "$scratch/printed.png")
 read -r printed_w printed_h < <(tr 'x' ' ' <<<"$printed_size")
 [ $((printed_w - 368)) -le 2 ] && [ $((368 - printed_w)) -le 2 ] && [ $((printed_h - 250)) -le 2 ] \
   && [ $((250 - printed_h)) -le 2 ] || fail "the printed window is ${printed_size} at 96 dpi, not 368x250"
-difference=$(compare -metric MAE "$scratch/window.png" \
-  <(convert "$scratch/printed.png" -resize '368x250!' png:-) null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/') || true
+convert "$scratch/printed.png" -resize '368x250!' "$scratch/printed-368.png"
+difference=$(compare -metric MAE "$scratch/window.png" "$scratch/printed-368.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/') || true
 awk -v d="$difference" 'BEGIN { exit !(d < 0.04) }' || fail "the page differs from the window: $difference"
 # DIPSWITCH_KEEP_PICTURES=DIR keeps both, to look at.
 [ -z "${DIPSWITCH_KEEP_PICTURES:-}" ] || cp "$scratch/window.png" "$scratch/page.png" "$DIPSWITCH_KEEP_PICTURES/"

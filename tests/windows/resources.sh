@@ -14,9 +14,9 @@ sizes=$(icotool --list "$scratch/icon.ico" | sed -nE 's/.*--width=([0-9]+) --hei
 [ "$sizes" = "16x16 24x24 32x32 48x48 64x64 128x128 256x256 " ] || fail "icon sizes: $sizes"
 
 wrestool --extract --raw --type=version "$program" >"$scratch/version" || fail "no version resource"
-strings -el "$scratch/version" | tr '\n' '|' >"$scratch/strings"
+version="|$(strings -el "$scratch/version" | tr '\n' '|')"
 for pair in "FileDescription|DIP Switch Calculator" "FileVersion|1.0.0" "ProductName|dipswitch" \
             "CompanyName|The dipswitch team" "OriginalFilename|dipswitch.exe"; do
-  grep -qF "|$pair|" "|$(cat "$scratch/strings")" || fail "version resource lacks $pair: $(cat "$scratch/strings")"
+  [[ "$version" == *"|$pair|"* ]] || fail "version resource lacks $pair: $version"
 done
-echo "icon $sizes; version resource: $(cat "$scratch/strings")"
+echo "icon $sizes; version resource: $version"

@@ -5,6 +5,9 @@
 
 #include <optional>
 
+// What tests see of the desktop itself, beside Qt: nativedesktop_linux.cpp
+// and nativedesktop_windows.cpp, as the program's platform layer does.
+
 // A message box of the desktop's own that the program shows, as a user sees it.
 struct SystemMessageBox
 {
@@ -18,3 +21,7 @@ struct SystemMessageBox
 // OK button, and tells what it showed; nothing when none is open. On Linux
 // every box is one of Qt's, so there is never one.
 std::optional<SystemMessageBox> CloseSystemMessageBox();
+
+// Whether the Windows program runs under Wine, which draws the Windows fonts
+// with faces of its own: text there is not as wide as on Windows.
+bool RunsUnderWine();

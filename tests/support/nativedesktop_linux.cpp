@@ -1,6 +1,11 @@
-#include "systemmessagebox.h"
+#include "nativedesktop.h"
 
 std::optional<SystemMessageBox> CloseSystemMessageBox()
 {
     return std::nullopt;
+}
+
+bool RunsUnderWine()
+{
+    return false;
 }

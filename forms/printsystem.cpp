@@ -1,0 +1,8 @@
+#include "printsystem.h"
+
+#include <QCoreApplication>
+
+void KeepWindowAlive()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
