@@ -3,7 +3,8 @@
 # installed silently for the user, found where the installer put it with its
 # menu and "Apps & features" entries, used with mouse and keys, printed
 # through Wine to the private CUPS server (Wine's printers are its queues),
-# and uninstalled without a trace. Run by the Windows tier, in its prefix.
+# and uninstalled without a trace; then installed elevated, for every user,
+# and uninstalled again. Run by the Windows tier, in its prefix.
 #   e2e.sh SETUP_EXE
 set -euo pipefail
 setup=${1:?the installer}
@@ -104,3 +105,20 @@ uninstalled() { [ ! -e "$folder" ] && [ ! -e "$menu/DIP Switch Calculator.lnk" ]
 wait_until 30 uninstalled || fail "left behind: $(ls -A "$folder" 2>/dev/null) $(ls "$menu" 2>/dev/null)"
 ! wine_run reg query "$uninstall_key" >/dev/null 2>&1 || fail "the Apps & features entry is still there"
 echo "uninstalled: no file, no registry key left"
+
+# Run with administrator rights (Wine's user has them), for every user: into
+# Program Files, its entry in the machine's part of the registry; and gone
+# again with the uninstaller.
+wine_run "$setup" /S
+everyone=$(windows_folder '%ProgramW6432%')/dipswitch
+everyones_menu=$(windows_folder '%ProgramData%')/Microsoft/Windows/Start\ Menu/Programs
+machine_key=${uninstall_key/HKCU/HKLM}
+[ -f "$everyone/dipswitch.exe" ] || fail "an elevated install put no program in $everyone"
+[ -f "$everyones_menu/DIP Switch Calculator.lnk" ] || fail "no Start menu entry for every user"
+wine_run reg query "$machine_key" /v DisplayName >/dev/null 2>&1 || fail "no Apps & features entry for every user"
+[ ! -e "$folder" ] || fail "an elevated install went to the user's folder"
+wine_run "$everyone/uninstall.exe" /S
+uninstalled_for_everyone() { [ ! -e "$everyone" ] && [ ! -e "$everyones_menu/DIP Switch Calculator.lnk" ]; }
+wait_until 30 uninstalled_for_everyone || fail "left behind for every user: $(ls -A "$everyone")"
+! wine_run reg query "$machine_key" >/dev/null 2>&1 || fail "the entry for every user is still there"
+echo "installed for every user in $everyone, and uninstalled without a trace"
