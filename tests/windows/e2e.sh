@@ -62,6 +62,25 @@ xdotool key --window "$window" alt+n
 expect_clean_exit "Alt+N after the report"
 echo "without a printer: \"Zur Zeit ist kein Standard-Drucker gewählt.\""
 
+# A default printer that refuses jobs: the report names it and gives the
+# spooler's reason (Wine's words for it), and no page comes out.
+refused="$DIPSWITCH_TEST_CUPS_DIR/out/closed-$$.pdf"
+lpadmin -p closed -E -v "file://$refused" -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+lpadmin -d closed
+cupsreject closed
+start_program
+xdotool key --window "$window" ctrl+p
+wait_until 20 report_box || fail "no report from a printer that refuses"
+grep -qF 'msgbox:MSGBOX_OnInit L"Der Drucker closed hat den Druckauftrag nicht angenommen: ' "$scratch/stderr" \
+  || fail "the refusal was reported as: $(grep msgbox "$scratch/stderr")"
+xdotool windowactivate --sync "$report" key Return
+wait_until 10 report_gone || fail "the report did not close"
+xdotool key --window "$window" alt+n
+expect_clean_exit "Alt+N after the refusal"
+[ ! -e "$refused" ] || fail "a refused job printed"
+echo "refused: $(grep -o 'nicht angenommen: [^"]*' "$scratch/stderr")"
+lpadmin -x closed
+
 # A PDF queue as the default printer; the program started anew finds it, as
 # a Windows program finds the printers at its start.
 output="$DIPSWITCH_TEST_CUPS_DIR/out/wine-$$.pdf"
