@@ -25,7 +25,7 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
 # to run the programs and NSIS to make the installer.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 icoutils
                         qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
-WINDOWS_TEST_PACKAGES=(wine wine64 openbox)
+WINDOWS_TEST_PACKAGES=(wine wine64 openbox python3-xlib)
 
 # How long apt waits for another package manager to finish.
 APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}

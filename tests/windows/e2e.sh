@@ -3,7 +3,7 @@
 # installed silently for the user, found where the installer put it with its
 # menu and "Apps & features" entries, used with mouse and keys, printed
 # through Wine to the private CUPS server (Wine's printers are its queues),
-# and uninstalled without a trace; then installed elevated, for every user,
+# also while that server stops answering, and uninstalled without a trace; then installed elevated, for every user,
 # and uninstalled again. Run by the Windows tier, in its prefix.
 #   e2e.sh SETUP_EXE
 set -euo pipefail
@@ -115,6 +115,22 @@ awk -v d="$difference" 'BEGIN { exit !(d < 0.04) }' || fail "the page differs fr
 # DIPSWITCH_KEEP_PICTURES=DIR keeps both, to look at.
 [ -z "${DIPSWITCH_KEEP_PICTURES:-}" ] || cp "$scratch/window.png" "$scratch/page.png" "$DIPSWITCH_KEEP_PICTURES/"
 echo "the page shows the window at 368x250 (mean difference $difference)"
+
+# A print server that stops answering: Wine's spooler call hangs. The window
+# goes on answering the window manager and reports after 8 seconds that
+# the page may still come out (it does, once the server goes on).
+cupsd=$(cat "$DIPSWITCH_TEST_CUPS_DIR/cupsd.pid")
+trap 'kill -CONT "$cupsd"; stop_program; rm -f "$launcher"' EXIT
+kill -STOP "$cupsd"
+xdotool key --window "$window" ctrl+p
+"$here/../support/wmping" "$window" 6 || fail "the window did not answer while the spooler hung"
+wait_until 10 report_box || fail "no report when the print server stopped answering"
+kill -CONT "$cupsd"
+grep -qF 'msgbox:MSGBOX_OnInit L"Der Drucker winpdf hat nicht innerhalb von 8 Sekunden geantwortet. Die Seite wird m\00f6glicherweise trotzdem gedruckt."' \
+  "$scratch/stderr" || fail "the hang was reported as: $(grep msgbox "$scratch/stderr" | tail -n1)"
+xdotool windowactivate --sync "$report" key Return
+wait_until 10 report_gone || fail "the report did not close"
+echo "a print server that stops answering: the window answered throughout, reported after 8 s"
 xdotool key --window "$window" alt+n
 expect_clean_exit "Alt+N"
 
