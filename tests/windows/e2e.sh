@@ -51,13 +51,18 @@ window_geometry
 xdotool key --window "$window" ctrl+p
 report=""
 report_box() { report=$(xdotool search --onlyvisible --name '^dipswitch$' 2>/dev/null | head -n1); [ -n "$report" ]; }
-wait_until 20 report_box || fail "no report after printing without a printer"
-# Wine writes the text with its non-ASCII letters as \XXXX.
-grep -qF 'msgbox:MSGBOX_OnInit L"Zur Zeit ist kein Standard-Drucker gew\00e4hlt."' "$scratch/stderr" \
-  || fail "the report said: $(grep msgbox "$scratch/stderr")"
-xdotool windowactivate --sync "$report" key Return
 report_gone() { ! report_box; }
-wait_until 10 report_gone || fail "the report did not close"
+# expect_report SECONDS TEXT: the system's message box comes within SECONDS,
+# its text starting with TEXT (as Wine's msgbox channel writes it: quoted,
+# non-ASCII letters as \XXXX), and closes with Enter.
+expect_report() {
+  wait_until "$1" report_box || fail "no report within $1 s (expected: $2)"
+  grep -qF "msgbox:MSGBOX_OnInit L\"$2" "$scratch/stderr" \
+    || fail "the report said: $(grep msgbox "$scratch/stderr" | tail -n1)"
+  xdotool windowactivate --sync "$report" key Return
+  wait_until 10 report_gone || fail "the report did not close"
+}
+expect_report 20 'Zur Zeit ist kein Standard-Drucker gew\00e4hlt."'
 xdotool key --window "$window" alt+n
 expect_clean_exit "Alt+N after the report"
 echo "without a printer: \"Zur Zeit ist kein Standard-Drucker gewählt.\""
@@ -70,11 +75,7 @@ lpadmin -d closed
 cupsreject closed
 start_program
 xdotool key --window "$window" ctrl+p
-wait_until 20 report_box || fail "no report from a printer that refuses"
-grep -qF 'msgbox:MSGBOX_OnInit L"Der Drucker closed hat den Druckauftrag nicht angenommen: ' "$scratch/stderr" \
-  || fail "the refusal was reported as: $(grep msgbox "$scratch/stderr")"
-xdotool windowactivate --sync "$report" key Return
-wait_until 10 report_gone || fail "the report did not close"
+expect_report 20 'Der Drucker closed hat den Druckauftrag nicht angenommen: '
 xdotool key --window "$window" alt+n
 expect_clean_exit "Alt+N after the refusal"
 [ ! -e "$refused" ] || fail "a refused job printed"
@@ -124,12 +125,8 @@ trap 'kill -CONT "$cupsd"; stop_program; rm -f "$launcher"' EXIT
 kill -STOP "$cupsd"
 xdotool key --window "$window" ctrl+p
 "$here/../support/wmping" "$window" 6 || fail "the window did not answer while the spooler hung"
-wait_until 10 report_box || fail "no report when the print server stopped answering"
+expect_report 10 'Der Drucker winpdf hat nicht innerhalb von 8 Sekunden geantwortet. Die Seite wird m\00f6glicherweise trotzdem gedruckt."'
 kill -CONT "$cupsd"
-grep -qF 'msgbox:MSGBOX_OnInit L"Der Drucker winpdf hat nicht innerhalb von 8 Sekunden geantwortet. Die Seite wird m\00f6glicherweise trotzdem gedruckt."' \
-  "$scratch/stderr" || fail "the hang was reported as: $(grep msgbox "$scratch/stderr" | tail -n1)"
-xdotool windowactivate --sync "$report" key Return
-wait_until 10 report_gone || fail "the report did not close"
 echo "a print server that stops answering: the window answered throughout, reported after 8 s"
 xdotool key --window "$window" alt+n
 expect_clean_exit "Alt+N"
