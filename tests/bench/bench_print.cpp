@@ -6,6 +6,9 @@
 // alternating, so that both start from the same memory.
 //   bench_print [PAIRS]          the table
 //   bench_print --page FILE      writes the page as the program makes it
+//   bench_print --server [PAIRS] the whole print on the default printer of
+//                                CUPS_SERVER, click to job taken, against
+//                                the same page sent by libcups' own job calls
 #include "application.h"
 #include "printer.h"
 #include "printpage.h"
@@ -17,6 +20,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cups/cups.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +90,59 @@ Sample RunOnce(const QString &self, const QString &way)
     return sample;
 }
 
+// The page the program makes, printed the way libcups offers for a file:
+// what a print costs at the least.
+bool PrintWithLibcups(QWidget &widget)
+{
+    cups_dest_t *destination = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!destination)
+        return false;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"page.pdf"_s));
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(MakePage(widget, kPaper)) > 0;
+    file.close();
+    const int job = written ? cupsPrintFile2(CUPS_HTTP_DEFAULT, destination->name,
+                                             file.fileName().toLocal8Bit().constData(), "", 0, nullptr)
+                            : 0;
+    cupsFreeDests(1, destination);
+    return job > 0;
+}
+
+int MeasureWholePrints(int pairs)
+{
+    WindowFixture window;
+    window->Edit2->SetText(u"517"_s);
+    window->repaint();
+    std::vector<double> time[2];
+    for (int pair = 0; pair < pairs; ++pair) {
+        for (int way = 0; way < 2; ++way) {
+            QElapsedTimer timer;
+            timer.start();
+            bool printed = true;
+            if (way == 0) {
+                printed = PrintWithLibcups(*window.get());
+            } else {
+                try {
+                    PrintWidget(*window.get());
+                } catch (const std::exception &failure) {
+                    std::fprintf(stderr, "bench_print: %s\n", failure.what());
+                    printed = false;
+                }
+            }
+            if (!printed)
+                return 1;
+            time[way].push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::printf("medians of %d alternating pairs, one page each, address 517, window blocked until the job is taken:\n",
+                pairs);
+    std::printf("  libcups' own job calls, the same page   %7.1f ms\n", Median(time[0]));
+    std::printf("  the program's print                     %7.1f ms  (first print %.1f ms)\n", Median(time[1]),
+                time[1].front());
+    std::printf("  ratio program/libcups: %.2f\n", Median(time[1]) / Median(time[0]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -112,6 +170,11 @@ int main(int argc, char *argv[])
         window->Edit2->SetText(u"517"_s);
         QFile file(arguments[2]);
         return file.open(QIODevice::WriteOnly) && file.write(MakePage(*window.get(), kPaper)) > 0 ? 0 : 1;
+    }
+
+    if (arguments.size() >= 2 && arguments[1] == u"--server"_s) {
+        Application->Initialize();
+        return MeasureWholePrints(arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 9);
     }
 
     const int pairs = arguments.size() > 1 ? std::max(1, arguments[1].toInt()) : 9;

@@ -13,7 +13,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin)
 BENCH_PACKAGES=(pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 # The X11 and Wayland platform plugins: the window opens natively on either.
 RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
-TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 fontconfig
+TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 python3-xlib fontconfig
                cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core qt6-gtk-platformtheme locales
                clang libclang-rt-14-dev weston dpkg-dev lintian desktop-file-utils appstream)
 # The screen reader and what it speaks through, with a small window manager;
@@ -25,7 +25,7 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
 # to run the programs and NSIS to make the installer.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 icoutils
                         qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
-WINDOWS_TEST_PACKAGES=(wine wine64 openbox python3-xlib)
+WINDOWS_TEST_PACKAGES=(wine wine64 openbox)
 
 # How long apt waits for another package manager to finish.
 APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 
@@ -160,6 +161,63 @@ private Q_SLOTS:
         const QString output = AddQueue(u"later"_s);
         const Page page = PrintAndRead(window, output);
         QCOMPARE(page.pageCount, 1);
+    }
+
+    // The printer a user chose for themselves comes before the print
+    // server's default, as in every CUPS program: LPDEST, then PRINTER
+    // (but for its placeholder "lp"), then their own lpoptions.
+    void usersOwnPrinterComesFirst_data()
+    {
+        QTest::addColumn<QByteArray>("lpdest");
+        QTest::addColumn<QByteArray>("printer");
+        QTest::addColumn<QByteArray>("lpoptions"); // the user's file
+        QTest::addColumn<QString>("printedOn");    // empty: not printed, reported
+        QTest::newRow("none chosen") << QByteArray() << QByteArray() << QByteArray() << u"server"_s;
+        QTest::newRow("LPDEST") << QByteArray("mine") << QByteArray() << QByteArray() << u"mine"_s;
+        QTest::newRow("PRINTER") << QByteArray() << QByteArray("mine") << QByteArray() << u"mine"_s;
+        QTest::newRow("LPDEST before PRINTER") << QByteArray("mine") << QByteArray("server") << QByteArray()
+                                               << u"mine"_s;
+        QTest::newRow("PRINTER=lp chooses none") << QByteArray() << QByteArray("lp") << QByteArray() << u"server"_s;
+        QTest::newRow("lpoptions")
+            << QByteArray() << QByteArray()
+            << QByteArray("# set by lpoptions -d\nDest server sides=one-sided\ndefault mine/draft media=A4\n")
+            << u"mine"_s;
+        QTest::newRow("PRINTER before lpoptions") << QByteArray() << QByteArray("server")
+                                                  << QByteArray("Default mine\n") << u"server"_s;
+        QTest::newRow("chosen, but not there") << QByteArray("gone") << QByteArray() << QByteArray() << QString();
+    }
+
+    void usersOwnPrinterComesFirst()
+    {
+        QFETCH(QByteArray, lpdest);
+        QFETCH(QByteArray, printer);
+        QFETCH(QByteArray, lpoptions);
+        QFETCH(QString, printedOn);
+        AddQueue(u"mine"_s);
+        AddQueue(u"server"_s); // the server's default, added last
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(u".cups"_s));
+        QFile file(home.filePath(u".cups/lpoptions"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(lpoptions) == lpoptions.size());
+        file.close();
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        lpdest.isEmpty() ? qunsetenv("LPDEST") : qputenv("LPDEST", lpdest);
+        printer.isEmpty() ? qunsetenv("PRINTER") : qputenv("PRINTER", printer);
+        WindowFixture window;
+        ModalCapture capture;
+        QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+        qputenv("HOME", realHome);
+        qunsetenv("LPDEST");
+        qunsetenv("PRINTER");
+        if (printedOn.isEmpty()) {
+            QVERIFY(capture.Seen());
+            QCOMPARE(capture.Text(), u"Zur Zeit ist kein Standard-Drucker gewählt."_s);
+        } else {
+            QVERIFY2(!capture.Seen(), qPrintable(capture.Text()));
+            QTRY_COMPARE_WITH_TIMEOUT(CompletedJobs(printedOn), 1, 30000);
+        }
+        QCOMPARE(CompletedJobs(u"mine"_s) + CompletedJobs(u"server"_s), printedOn.isEmpty() ? 0 : 1);
     }
 
     // The keyboard's mark on the grid is for the screen only, printed by a
