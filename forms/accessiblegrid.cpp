@@ -2,12 +2,14 @@
 
 #include "stringgrid.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // One cell of the grid: its text as name, its column as description, and,
-// below the header, a press action that clicks it as the mouse would.
+// below the headers, a press action that clicks it as the mouse would.
 class AccessibleGridCell : public QAccessibleInterface,
                            public QAccessibleTableCellInterface,
                            public QAccessibleActionInterface
@@ -20,12 +22,11 @@ public:
     {
     }
 
-    bool isValid() const override
-    {
-        if (!table_->isValid())
-            return false;
-        return Header() ? table_->Grid()->RowHeights(gridRow_) > 0 : table_->TableRow(gridRow_) >= 0;
-    }
+    int Col() const { return col_; }
+    int GridRow() const { return gridRow_; }
+
+    // A cell of a row that is hidden now is gone for assistive technology.
+    bool isValid() const override { return table_->isValid() && table_->Grid()->RowHeights(gridRow_) > 0; }
     QObject *object() const override { return nullptr; }
     QAccessibleInterface *parent() const override { return table_; }
     QAccessibleInterface *child(int) const override { return nullptr; }
@@ -35,9 +36,8 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        const TStringGrid *grid = table_->Grid();
         switch (type) {
-        case QAccessible::Name: return grid->Cells(col_, gridRow_);
+        case QAccessible::Name: return table_->Grid()->Cells(col_, gridRow_);
         case QAccessible::Description: return Header() ? QString() : table_->ColumnText(col_);
         default: return {};
         }
@@ -55,10 +55,10 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state;
         const TStringGrid *grid = table_->Grid();
+        QAccessible::State state;
         state.focusable = !Header();
-        state.focused = grid->hasFocus() && table_->focusChild() == this;
+        state.focused = grid->hasFocus() && col_ == grid->Col() && gridRow_ == grid->FocusRow();
         state.invisible = !grid->isVisible();
         return state;
     }
@@ -80,13 +80,14 @@ public:
     bool isSelected() const override { return false; }
     QList<QAccessibleInterface *> columnHeaderCells() const override
     {
-        if (QAccessibleInterface *header = table_->HeaderCell(col_))
-            return {header};
-        return {};
+        const int headers = table_->HeaderRows();
+        if (headers == 0)
+            return {};
+        return {table_->Cell(col_, table_->Grid()->ShownRows()[headers - 1])};
     }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return col_; }
-    int rowIndex() const override { return table_->TableRow(gridRow_); }
+    int rowIndex() const override { return int(table_->Grid()->ShownRows().indexOf(gridRow_)) - table_->HeaderRows(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return table_; }
@@ -138,41 +139,21 @@ TStringGrid *AccessibleGrid::Grid() const
     return static_cast<TStringGrid *>(widget());
 }
 
-int AccessibleGrid::GridRow(int row) const
+QAccessibleInterface *AccessibleGrid::Cell(int col, int gridRow) const
 {
-    const TStringGrid *grid = Grid();
-    for (int gridRow = grid->FixedRows(); gridRow < grid->RowCount(); ++gridRow) {
-        if (grid->RowHeights(gridRow) > 0 && row-- == 0)
-            return gridRow;
+    const auto key = std::make_pair(gridRow, col);
+    auto found = cells_.find(key);
+    if (found == cells_.end()) {
+        auto *cell = new AccessibleGridCell(const_cast<AccessibleGrid *>(this), col, gridRow);
+        found = cells_.emplace(key, QAccessible::registerAccessibleInterface(cell)).first;
     }
-    return -1;
+    return QAccessible::accessibleInterface(found->second);
 }
 
-int AccessibleGrid::TableRow(int gridRow) const
+int AccessibleGrid::HeaderRows() const
 {
-    const TStringGrid *grid = Grid();
-    if (gridRow < grid->FixedRows() || gridRow >= grid->RowCount() || grid->RowHeights(gridRow) <= 0)
-        return -1;
-    int row = 0;
-    for (int r = grid->FixedRows(); r < gridRow; ++r)
-        row += grid->RowHeights(r) > 0 ? 1 : 0;
-    return row;
-}
-
-int AccessibleGrid::HeaderGridRow() const
-{
-    const TStringGrid *grid = Grid();
-    for (int row = grid->FixedRows() - 1; row >= 0; --row) {
-        if (grid->RowHeights(row) > 0)
-            return row;
-    }
-    return -1;
-}
-
-QAccessibleInterface *AccessibleGrid::HeaderCell(int column) const
-{
-    const int row = HeaderGridRow();
-    return row >= 0 && column >= 0 && column < columnCount() ? CellOfGrid(row, column) : nullptr;
+    const QList<int> shown = Grid()->ShownRows();
+    return int(std::count_if(shown.begin(), shown.end(), [this](int row) { return row < Grid()->FixedRows(); }));
 }
 
 QString AccessibleGrid::ColumnText(int column) const
@@ -212,78 +193,49 @@ int AccessibleGrid::columnCount() const
 
 int AccessibleGrid::rowCount() const
 {
-    const TStringGrid *grid = Grid();
-    int rows = 0;
-    for (int gridRow = grid->FixedRows(); gridRow < grid->RowCount(); ++gridRow)
-        rows += grid->RowHeights(gridRow) > 0 ? 1 : 0;
-    return rows;
+    return int(Grid()->ShownRows().size()) - HeaderRows();
 }
 
 QString AccessibleGrid::columnDescription(int column) const
 {
-    const int row = HeaderGridRow();
-    return row >= 0 && column >= 0 && column < columnCount() ? Grid()->Cells(column, row) : QString();
-}
-
-QAccessibleInterface *AccessibleGrid::CellOfGrid(int gridRow, int column) const
-{
-    const auto key = std::make_pair(gridRow, column);
-    auto found = cells_.find(key);
-    if (found == cells_.end()) {
-        auto *cell = new AccessibleGridCell(const_cast<AccessibleGrid *>(this), column, gridRow);
-        found = cells_.emplace(key, QAccessible::registerAccessibleInterface(cell)).first;
-    }
-    return QAccessible::accessibleInterface(found->second);
+    const int headers = HeaderRows();
+    if (headers == 0 || column < 0 || column >= columnCount())
+        return {};
+    return Grid()->Cells(column, Grid()->ShownRows()[headers - 1]);
 }
 
 QAccessibleInterface *AccessibleGrid::cellAt(int row, int column) const
 {
-    const int gridRow = GridRow(row);
-    if (gridRow < 0 || column < 0 || column >= columnCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    return CellOfGrid(gridRow, column);
+    return child((HeaderRows() + row) * columnCount() + column);
 }
 
 int AccessibleGrid::childCount() const
 {
-    const int headers = HeaderGridRow() >= 0 ? 1 : 0;
-    return (headers + rowCount()) * columnCount();
+    return int(Grid()->ShownRows().size()) * columnCount();
 }
 
 QAccessibleInterface *AccessibleGrid::child(int index) const
 {
     const int columns = columnCount();
-    if (index < 0 || columns == 0 || index >= childCount())
+    if (index < 0 || index >= childCount())
         return nullptr;
-    if (HeaderGridRow() >= 0) {
-        if (index < columns)
-            return HeaderCell(index);
-        index -= columns;
-    }
-    return cellAt(index / columns, index % columns);
+    return Cell(index % columns, Grid()->ShownRows()[index / columns]);
 }
 
 int AccessibleGrid::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child || child->parent() != this)
+    if (!child || child->parent() != this || !child->isValid())
         return -1;
-    const int headers = HeaderGridRow() >= 0 ? columnCount() : 0;
-    for (int col = 0; col < headers; ++col) {
-        if (HeaderCell(col) == child)
-            return col;
-    }
-    const QAccessibleTableCellInterface *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
-    if (!cell || cell->rowIndex() < 0)
-        return -1;
-    return headers + cell->rowIndex() * columnCount() + cell->columnIndex();
+    const auto *cell = static_cast<const AccessibleGridCell *>(child); // the only children there are
+    return int(Grid()->ShownRows().indexOf(cell->GridRow())) * columnCount() + cell->Col();
 }
 
 QAccessibleInterface *AccessibleGrid::childAt(int x, int y) const
 {
-    const QPoint point(x, y);
     for (int index = 0; index < childCount(); ++index) {
-        QAccessibleInterface *cell = child(index);
-        if (cell->rect().contains(point))
+        if (QAccessibleInterface *cell = child(index); cell->rect().contains(x, y))
             return cell;
     }
     return nullptr;
@@ -292,12 +244,7 @@ QAccessibleInterface *AccessibleGrid::childAt(int x, int y) const
 QAccessibleInterface *AccessibleGrid::focusChild() const
 {
     const TStringGrid *grid = Grid();
-    if (!grid->hasFocus())
+    if (!grid->hasFocus() || grid->RowHeights(grid->FocusRow()) == 0)
         return nullptr;
-    // A current cell kept out of sight stands for its column: the column's
-    // first cell of the table.
-    int row = TableRow(grid->Row());
-    if (row < 0)
-        row = 0;
-    return cellAt(row, grid->Col());
+    return Cell(grid->Col(), grid->FocusRow());
 }

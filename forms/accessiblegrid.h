@@ -6,12 +6,12 @@
 
 class TStringGrid;
 
-// What assistive technology sees of a string grid: a table whose rows are
-// the grid's visible rows below the fixed ones, with the fixed row's cells as
-// the column headers. The header cells come first among the children, then
-// the table's cells row by row. Every cell is named by its text and described
-// by its column ("S2 OFF"). The keyboard's cell is the focused child. The
-// grid's value reads the whole state as one sentence ("S1 ON, S2 OFF, ...").
+// What assistive technology sees of a string grid: a table of the grid's
+// shown rows below the headers, with the shown header row's cells as the
+// column headers. The children are the shown cells row by row, headers
+// first, as the grid counts them when it tells which one has the focus.
+// Every cell is named by its text and described by its column ("S2 OFF").
+// The grid's value reads the whole state as one sentence ("S1 ON, S2 OFF, ...").
 class AccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -21,11 +21,10 @@ public:
     static QAccessibleInterface *Factory(const QString &className, QObject *object);
 
     TStringGrid *Grid() const;
-    // The grid row shown as table row `row`, and back; -1 if there is none.
-    int GridRow(int row) const;
-    int TableRow(int gridRow) const;
-    // The header cell of a column; null if the grid shows no header row.
-    QAccessibleInterface *HeaderCell(int column) const;
+    // The interface of a grid cell, the same one each time it is asked for.
+    QAccessibleInterface *Cell(int col, int gridRow) const;
+    // The number of shown header rows, which come before the table's rows.
+    int HeaderRows() const;
     // The column's texts from top to bottom, empty cells left out: "S2 OFF".
     QString ColumnText(int column) const;
 
@@ -61,10 +60,6 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
-    // The grid's header row shown above the table; -1 if none is visible.
-    int HeaderGridRow() const;
-    QAccessibleInterface *CellOfGrid(int gridRow, int column) const;
-
     // One registered interface per grid cell, made when first asked for, so
     // that a cell keeps its identity for as long as the grid lives.
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;

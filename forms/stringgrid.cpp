@@ -8,18 +8,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <initializer_list>
 #include <stdexcept>
 #include <utility>
-
-namespace {
-
-unsigned Bit(TGridOption option)
-{
-    return 1u << static_cast<unsigned>(option);
-}
-
-} // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
     : QWidget(parent)
@@ -29,32 +19,27 @@ TStringGrid::TStringGrid(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ResizeCells();
-    col_ = fixedCols_;
-    row_ = fixedRows_;
-}
-
-bool TStringGrid::HasOption(TGridOption option) const
-{
-    return (options_ & Bit(option)) != 0;
 }
 
 void TStringGrid::SetColCount(int count)
 {
     colCount_ = count;
-    ResizeCells();
+    for (auto &row : cells_)
+        row.resize(std::size_t(count));
+    update();
 }
 
 void TStringGrid::SetRowCount(int count)
 {
-    rowCount_ = count;
-    ResizeCells();
+    cells_.resize(std::size_t(count), std::vector<QString>(std::size_t(colCount_)));
+    hidden_.resize(std::size_t(count));
+    update();
 }
 
 void TStringGrid::SetFixedCols(int count)
 {
-    fixedCols_ = count;
-    col_ = fixedCols_;
+    if (count != 0)
+        throw std::invalid_argument("This grid has no fixed columns");
 }
 
 void TStringGrid::SetFixedRows(int count)
@@ -65,14 +50,13 @@ void TStringGrid::SetFixedRows(int count)
 
 void TStringGrid::SetDefaultColWidth(int width)
 {
-    defaultColWidth_ = width;
+    colWidth_ = width;
     update();
 }
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
-    defaultRowHeight_ = height;
-    std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
+    rowHeight_ = height;
     update();
 }
 
@@ -86,48 +70,55 @@ void TStringGrid::SetOptions(std::initializer_list<TGridOption> options)
 {
     options_ = 0;
     for (const TGridOption option : options)
-        options_ |= Bit(option);
+        options_ |= 1u << unsigned(option);
     update();
 }
 
-void TStringGrid::ResizeCells()
+bool TStringGrid::HasOption(TGridOption option) const
 {
-    rowHeights_.resize(static_cast<std::size_t>(rowCount_), defaultRowHeight_);
-    cells_.resize(static_cast<std::size_t>(rowCount_));
-    for (auto &row : cells_)
-        row.resize(static_cast<std::size_t>(colCount_));
-    update();
+    return (options_ >> unsigned(option)) & 1u;
 }
 
 void TStringGrid::CheckIndex(int col, int row) const
 {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+    if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
         throw std::out_of_range("Grid index out of range");
 }
 
 int TStringGrid::RowHeights(int row) const
 {
     CheckIndex(0, row);
-    return rowHeights_[static_cast<std::size_t>(row)];
+    return hidden_[std::size_t(row)] ? 0 : rowHeight_;
 }
 
 void TStringGrid::SetRowHeights(int row, int height)
 {
     CheckIndex(0, row);
-    rowHeights_[static_cast<std::size_t>(row)] = std::max(0, height);
+    if (height != 0 && height != rowHeight_)
+        throw std::invalid_argument("A grid row is as high as the others, or hidden");
+    hidden_[std::size_t(row)] = height == 0;
     update();
+}
+
+QList<int> TStringGrid::ShownRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < RowCount(); ++row)
+        if (!hidden_[std::size_t(row)])
+            rows << row;
+    return rows;
 }
 
 QString TStringGrid::Cells(int col, int row) const
 {
     CheckIndex(col, row);
-    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    return cells_[std::size_t(row)][std::size_t(col)];
 }
 
 void TStringGrid::SetCells(int col, int row, const QString &text)
 {
     CheckIndex(col, row);
-    QString &cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    QString &cell = cells_[std::size_t(row)][std::size_t(col)];
     if (cell == text)
         return;
     cell = text;
@@ -144,7 +135,7 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
 
 bool TStringGrid::IsSelectable(int col, int row) const
 {
-    return col >= fixedCols_ && col < colCount_ && row >= fixedRows_ && row < rowCount_;
+    return col >= 0 && col < colCount_ && row >= fixedRows_ && row < RowCount();
 }
 
 void TStringGrid::SetRow(int row)
@@ -181,6 +172,21 @@ bool TStringGrid::MoveCurrent(int col, int row)
     return true;
 }
 
+void TStringGrid::MoveCurrentAndClick(int col, int row)
+{
+    if (MoveCurrent(col, row))
+        Fire(OnClick);
+}
+
+int TStringGrid::FocusRow() const
+{
+    if (!hidden_[std::size_t(row_)])
+        return row_;
+    const QList<int> shown = ShownRows();
+    const auto below = std::find_if(shown.begin(), shown.end(), [this](int row) { return row >= fixedRows_; });
+    return below == shown.end() ? row_ : *below;
+}
+
 void TStringGrid::Announce(const QString &text)
 {
     // Kept for no one, it would be said as news once a screen reader starts.
@@ -202,62 +208,41 @@ void TStringGrid::TellAccessibility()
 {
     tellingPending_ = false;
     const QString announcement = std::exchange(announcement_, QString());
-    QAccessibleInterface *grid = hasFocus() ? QAccessible::queryAccessibleInterface(this) : nullptr;
-    QAccessibleInterface *cell = grid ? grid->focusChild() : nullptr;
-    if (!cell)
+    const int shownRow = int(ShownRows().indexOf(FocusRow()));
+    if (!hasFocus() || shownRow < 0)
         return;
-    if (const QAccessible::Id id = QAccessible::uniqueId(cell); id != focusTold_) {
-        focusTold_ = id;
-        QAccessibleEvent focus(cell, QAccessible::Focus);
+    // The grid's children are its shown cells, row by row.
+    if (const int child = shownRow * colCount_ + col_; child != focusTold_) {
+        focusTold_ = child;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(child);
         QAccessible::updateAccessibility(&focus);
     }
     if (!announcement.isEmpty())
         AnnounceNotice(*window(), announcement);
 }
 
-QRect TStringGrid::FocusMarkRect() const
-{
-    QRect mark;
-    for (int row = fixedRows_; row < rowCount_; ++row)
-        mark |= CellRect(col_, row);
-    return mark;
-}
-
-void TStringGrid::MoveCurrentAndClick(int col, int row)
-{
-    if (MoveCurrent(col, row))
-        Fire(OnClick);
-}
-
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+    const int shownRow = int(ShownRows().indexOf(row));
+    if (col < 0 || col >= colCount_ || shownRow < 0)
         return {};
-    int top = kBorderWidth;
-    for (int r = 0; r < row; ++r) {
-        const int height = rowHeights_[static_cast<std::size_t>(r)];
-        if (height > 0)
-            top += height + kLineWidth;
-    }
-    const int left = kBorderWidth + col * (defaultColWidth_ + kLineWidth);
-    const int height = rowHeights_[static_cast<std::size_t>(row)];
-    if (height <= 0)
-        return {};
-    return {left, top, defaultColWidth_, height};
+    return {kBorderWidth + col * (colWidth_ + kLineWidth), kBorderWidth + shownRow * (rowHeight_ + kLineWidth),
+            colWidth_, rowHeight_};
 }
 
-bool TStringGrid::CellAt(QPoint position, int &col, int &row) const
+bool TStringGrid::SelectableAt(QPoint position, int &col, int &row) const
 {
-    for (int r = 0; r < rowCount_; ++r) {
-        for (int c = 0; c < colCount_; ++c) {
-            if (CellRect(c, r).contains(position)) {
-                col = c;
-                row = r;
-                return true;
-            }
-        }
-    }
-    return false;
+    const QPoint inside = position - QPoint(kBorderWidth, kBorderWidth);
+    const int shownRow = inside.y() / (rowHeight_ + kLineWidth);
+    const QList<int> shown = ShownRows();
+    // The lines between cells belong to no cell.
+    if (inside.x() < 0 || inside.y() < 0 || inside.x() % (colWidth_ + kLineWidth) >= colWidth_
+        || inside.y() % (rowHeight_ + kLineWidth) >= rowHeight_ || shownRow >= shown.size())
+        return false;
+    col = inside.x() / (colWidth_ + kLineWidth);
+    row = shown[shownRow];
+    return IsSelectable(col, row);
 }
 
 void TStringGrid::paintEvent(QPaintEvent *)
@@ -266,57 +251,50 @@ void TStringGrid::paintEvent(QPaintEvent *)
     const QPalette &pal = palette();
     painter.fillRect(rect(), pal.color(QPalette::Window));
 
-    // Sunken border, two pixels deep.
+    // Sunken border, two pixels deep: darker above and left, lighter below and right.
     const QRect outer = rect().adjusted(0, 0, -1, -1);
     const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(pal.color(QPalette::Mid));
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(pal.color(QPalette::Light));
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    painter.setPen(pal.color(QPalette::Shadow));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(pal.color(QPalette::Midlight));
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    const auto edges = [&painter](const QRect &edge, const QColor &topLeft, const QColor &bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(edge.topLeft(), edge.topRight());
+        painter.drawLine(edge.topLeft(), edge.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+        painter.drawLine(edge.topRight(), edge.bottomRight());
+    };
+    edges(outer, pal.color(QPalette::Mid), pal.color(QPalette::Light));
+    edges(inner, pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
 
     painter.setClipRect(rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth));
     const QColor lineColor = pal.color(QPalette::Dark);
-    for (int row = 0; row < rowCount_; ++row) {
+    const QColor gap = pal.color(QPalette::Window);
+    for (const int row : ShownRows()) {
+        const bool fixed = row < fixedRows_;
+        const bool vertLine = HasOption(fixed ? TGridOption::goFixedVertLine : TGridOption::goVertLine);
+        const bool horzLine = HasOption(fixed ? TGridOption::goFixedHorzLine : TGridOption::goHorzLine);
         for (int col = 0; col < colCount_; ++col) {
             const QRect cell = CellRect(col, row);
-            if (cell.isEmpty())
-                continue;
-            const bool fixed = row < fixedRows_ || col < fixedCols_;
             painter.fillRect(cell, fixed ? fixedColor_ : color_);
-            const bool vertLine = HasOption(fixed ? TGridOption::goFixedVertLine : TGridOption::goVertLine);
-            const bool horzLine = HasOption(fixed ? TGridOption::goFixedHorzLine : TGridOption::goHorzLine);
-            const QColor gap = pal.color(QPalette::Window);
             painter.fillRect(cell.right() + 1, cell.top(), kLineWidth, cell.height() + kLineWidth, vertLine ? lineColor : gap);
             painter.fillRect(cell.left(), cell.bottom() + 1, cell.width() + kLineWidth, kLineWidth, horzLine ? lineColor : gap);
-
             painter.setPen(pal.color(QPalette::WindowText));
             painter.drawText(cell.adjusted(kTextInset, kTextInset, 0, 0),
                              Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine,
-                             cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+                             cells_[std::size_t(row)][std::size_t(col)]);
         }
     }
-    // A printout shows the window's content, not where the keyboard is.
-    if (FocusMarked() && !BeingPrinted(*this))
-        DrawFocusMark(painter);
-}
-
-void TStringGrid::DrawFocusMark(QPainter &painter) const
-{
-    const QRect mark = FocusMarkRect();
-    if (mark.isEmpty())
-        return;
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    painter.setBrush(Qt::NoBrush);
-    // Two pixels wide: the column's outermost pixels and the lines around it.
-    painter.drawRect(QRectF(mark));
+    // The keyboard's column is marked two pixels wide, over its outermost
+    // pixels and the lines around it. A printout shows the window's content,
+    // not where the keyboard is.
+    QRect mark;
+    for (const int row : ShownRows())
+        if (row >= fixedRows_)
+            mark |= CellRect(col_, row);
+    if (FocusMarked() && !BeingPrinted(*this) && !mark.isEmpty()) {
+        painter.setPen(QPen(pal.color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(mark));
+    }
 }
 
 void TStringGrid::SetKeyboardInUse(bool inUse)
@@ -336,7 +314,7 @@ void TStringGrid::focusInEvent(QFocusEvent *event)
         SetKeyboardInUse(false);
     update();
     // Qt tells of the grid's focus after this returns; the cell follows.
-    focusTold_ = 0;
+    focusTold_ = -1;
     TellAccessibilityLater();
 }
 
@@ -356,7 +334,7 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
     SetKeyboardInUse(false);
     int col = 0;
     int row = 0;
-    if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row) && IsSelectable(col, row)) {
+    if (event->button() == Qt::LeftButton && SelectableAt(event->position().toPoint(), col, row)) {
         tracking_ = true;
         MoveCurrent(col, row);
     }
@@ -366,7 +344,7 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
     int col = 0;
     int row = 0;
-    if (tracking_ && CellAt(event->position().toPoint(), col, row) && IsSelectable(col, row))
+    if (tracking_ && SelectableAt(event->position().toPoint(), col, row))
         MoveCurrent(col, row);
 }
 
@@ -382,25 +360,18 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
     SetKeyboardInUse(true);
     const bool control = event->modifiers() & Qt::ControlModifier;
+    const int lastRow = RowCount() - 1;
     int col = col_;
     int row = row_;
     switch (event->key()) {
-    case Qt::Key_Left: col = std::max(fixedCols_, col - 1); break;
+    case Qt::Key_Left: col = std::max(0, col - 1); break;
     case Qt::Key_Right: col = std::min(colCount_ - 1, col + 1); break;
     case Qt::Key_Up: row = std::max(fixedRows_, row - 1); break;
-    case Qt::Key_Down: row = std::min(rowCount_ - 1, row + 1); break;
+    case Qt::Key_Down: row = std::min(lastRow, row + 1); break;
     case Qt::Key_PageUp: row = fixedRows_; break;
-    case Qt::Key_PageDown: row = rowCount_ - 1; break;
-    case Qt::Key_Home:
-        col = fixedCols_;
-        if (control)
-            row = fixedRows_;
-        break;
-    case Qt::Key_End:
-        col = colCount_ - 1;
-        if (control)
-            row = rowCount_ - 1;
-        break;
+    case Qt::Key_PageDown: row = lastRow; break;
+    case Qt::Key_Home: col = 0; row = control ? fixedRows_ : row; break;
+    case Qt::Key_End: col = colCount_ - 1; row = control ? lastRow : row; break;
     default:
         QWidget::keyPressEvent(event);
         return;

@@ -31,9 +31,9 @@ void RecordEvent(QAccessibleEvent *event)
     QString about;
     if (target->role() == QAccessible::Notification)
         about = u"notice"_s;
-    else if (event->object() && event->object() == grid)
+    else if (grid && target == QAccessible::queryAccessibleInterface(grid))
         about = u"grid"_s;
-    else if (event->object() && event->object() == field)
+    else if (field && target == QAccessible::queryAccessibleInterface(field))
         about = u"field"_s;
     else if (QAccessibleTableCellInterface *cell = target->tableCellInterface())
         about = u"cell %1,%2"_s.arg(cell->rowIndex()).arg(cell->columnIndex());

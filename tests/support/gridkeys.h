@@ -2,10 +2,11 @@
 
 #include <array>
 
-// The switch grid's keys. The grid moves its current cell as any grid does,
-// and every move runs StringGrid1Click, which sets the switch of the row the
-// cell lands in (the ON row turns it ON, the OFF row OFF) and parks the cell
-// again in the hidden row below them. So from the parked cell:
+// What the switch grid's keys are expected to do, for the tests that press
+// them. Nothing here drives a key: the grid moves its current cell as any
+// grid does, and every move runs StringGrid1Click, which sets the switch of
+// the row the cell lands in (the ON row turns it ON, the OFF row OFF) and
+// parks the cell again in the hidden row below them. So from the parked cell:
 struct GridKey
 {
     enum class Column { Same, Previous, Next, First, Last };
