@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -386,6 +387,36 @@ private Q_SLOTS:
         QTRY_COMPARE(JobsPending(), QString());
         QCOMPARE(CompletedJobs(u"hung"_s), 0);
         QVERIFY(!QFile::exists(output));
+    }
+
+    // While the print system keeps the window waiting, the window lives on
+    // (its timers run every half second as they do otherwise) under the wait
+    // cursor, which goes before the report comes.
+    void waitingLivesUnderTheWaitCursor()
+    {
+        AddQueue(u"slow"_s);
+        WindowFixture window;
+        const pid_t cupsd = CupsdPid();
+        QVERIFY(cupsd > 0);
+        QList<Qt::CursorShape> shapes; // one per tick
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&shapes] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            shapes << (cursor ? cursor->shape() : Qt::ArrowCursor);
+        });
+        ::kill(cupsd, SIGSTOP);
+        tick.start(500);
+        {
+            ModalCapture capture;
+            QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+            QVERIFY(capture.Seen());
+        }
+        tick.stop();
+        ::kill(cupsd, SIGCONT);
+        QVERIFY2(shapes.count(Qt::WaitCursor) >= 14, qPrintable(u"%1 ticks in 8 s, %2 under the wait cursor"_s
+                                                                   .arg(shapes.size()).arg(shapes.count(Qt::WaitCursor))));
+        QVERIFY(!shapes.contains(Qt::ArrowCursor) || shapes.lastIndexOf(Qt::WaitCursor) < shapes.indexOf(Qt::ArrowCursor));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     // What cannot reach the server, or what the server will not take, is
