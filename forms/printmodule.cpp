@@ -100,9 +100,8 @@ public:
     // for a go-ahead, so no wait is longer than a step.
     Answer Ask(Ipp request, const char *resource, const QByteArray &document = {})
     {
-        Answer answer;
         for (bool authenticated = false;; authenticated = true) {
-            answer = {};
+            Answer answer;
             if (!Send(request.get(), resource, document))
                 answer.reason = ConnectionError();
             else
@@ -243,16 +242,22 @@ int Hundredths(ipp_t *collection, const char *name)
     return ippGetInteger(ippFindAttribute(collection, name, IPP_TAG_INTEGER), 0);
 }
 
+// A printer of the server we talk to, by name, as the server knows it.
+QByteArray PrinterUri(const QByteArray &name)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.constData());
+    return uri;
+}
+
 Printer DefaultPrinter(PrintServer &server)
 {
     const QByteArray chosen = ChosenPrinter();
     Ipp request(ippNewRequest(chosen.isEmpty() ? IPP_OP_CUPS_GET_DEFAULT : IPP_OP_GET_PRINTER_ATTRIBUTES));
-    if (!chosen.isEmpty()) {
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                         "/printers/%s", chosen.constData());
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    }
+    if (!chosen.isEmpty())
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     PrinterUri(chosen).constData());
     static const char *const wanted[] = {"printer-name", "printer-uri-supported", "media-col-default", "media-default"};
     ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted),
                   nullptr, wanted);
@@ -269,17 +274,14 @@ Printer DefaultPrinter(PrintServer &server)
     printer.uri = ippGetString(ippFindAttribute(attributes, "printer-uri-supported", IPP_TAG_URI), 0, nullptr);
     if (printer.name.isEmpty())
         printer.name = chosen;
-    if (printer.uri.isEmpty()) {
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                         "/printers/%s", printer.name.constData());
-        printer.uri = uri;
-    }
+    if (printer.uri.isEmpty())
+        printer.uri = PrinterUri(printer.name);
     // Sizes and rims come in hundredths of a millimetre.
     ipp_t *media = ippGetCollection(ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION), 0);
     ipp_t *size = ippGetCollection(ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION), 0);
-    if (Hundredths(size, "x-dimension") > 0 && Hundredths(size, "y-dimension") > 0) {
-        printer.paper.size = QSizeF(Hundredths(size, "x-dimension"), Hundredths(size, "y-dimension")) / 100.0;
+    const QSizeF paper(Hundredths(size, "x-dimension"), Hundredths(size, "y-dimension"));
+    if (paper.width() > 0 && paper.height() > 0) {
+        printer.paper.size = paper / 100.0;
         printer.paper.margins = QMarginsF(Hundredths(media, "media-left-margin"), Hundredths(media, "media-top-margin"),
                                           Hundredths(media, "media-right-margin"),
                                           Hundredths(media, "media-bottom-margin")) / 100.0;

@@ -227,6 +227,11 @@ QRect TStringGrid::CellRect(int col, int row) const
     const int shownRow = int(ShownRows().indexOf(row));
     if (col < 0 || col >= colCount_ || shownRow < 0)
         return {};
+    return ShownCellRect(col, shownRow);
+}
+
+QRect TStringGrid::ShownCellRect(int col, int shownRow) const
+{
     return {kBorderWidth + col * (colWidth_ + kLineWidth), kBorderWidth + shownRow * (rowHeight_ + kLineWidth),
             colWidth_, rowHeight_};
 }
@@ -268,12 +273,17 @@ void TStringGrid::paintEvent(QPaintEvent *)
     painter.setClipRect(rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth));
     const QColor lineColor = pal.color(QPalette::Dark);
     const QColor gap = pal.color(QPalette::Window);
-    for (const int row : ShownRows()) {
+    const QList<int> shown = ShownRows();
+    QRect mark; // the keyboard's column below the headers
+    for (int shownRow = 0; shownRow < shown.size(); ++shownRow) {
+        const int row = shown[shownRow];
         const bool fixed = row < fixedRows_;
         const bool vertLine = HasOption(fixed ? TGridOption::goFixedVertLine : TGridOption::goVertLine);
         const bool horzLine = HasOption(fixed ? TGridOption::goFixedHorzLine : TGridOption::goHorzLine);
+        if (!fixed)
+            mark |= ShownCellRect(col_, shownRow);
         for (int col = 0; col < colCount_; ++col) {
-            const QRect cell = CellRect(col, row);
+            const QRect cell = ShownCellRect(col, shownRow);
             painter.fillRect(cell, fixed ? fixedColor_ : color_);
             painter.fillRect(cell.right() + 1, cell.top(), kLineWidth, cell.height() + kLineWidth, vertLine ? lineColor : gap);
             painter.fillRect(cell.left(), cell.bottom() + 1, cell.width() + kLineWidth, kLineWidth, horzLine ? lineColor : gap);
@@ -286,10 +296,6 @@ void TStringGrid::paintEvent(QPaintEvent *)
     // The keyboard's column is marked two pixels wide, over its outermost
     // pixels and the lines around it. A printout shows the window's content,
     // not where the keyboard is.
-    QRect mark;
-    for (const int row : ShownRows())
-        if (row >= fixedRows_)
-            mark |= CellRect(col_, row);
     if (FocusMarked() && !BeingPrinted(*this) && !mark.isEmpty()) {
         painter.setPen(QPen(pal.color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);

@@ -105,6 +105,8 @@ protected:
 
 private:
     bool HasOption(TGridOption option) const;
+    // Where the cell of the given shown row is drawn.
+    QRect ShownCellRect(int col, int shownRow) const;
     bool IsSelectable(int col, int row) const;
     // The cell under a point, if it is one the pointer may make current.
     bool SelectableAt(QPoint position, int &col, int &row) const;
