@@ -31,32 +31,51 @@ namespace {
 // The window's colours: the Fusion style's light palette, written out here
 // because the style takes its palette from the desktop's theme when one is
 // loaded (QT_QPA_PLATFORMTHEME names it), and a dark theme would put light
-// text on the grid's silver. Every colour is marked as the program's own, so
-// no theme, at start or when it changes, fills one in. Rows: active,
-// disabled, inactive; columns: QPalette's colour roles in their order.
-static_assert(QPalette::NColorGroups == 3 && QPalette::NColorRoles == 21 && QPalette::NoRole == 17,
-              "the table follows Qt 6's colour groups and roles");
-constexpr QRgb kPalette[QPalette::NColorGroups][QPalette::NColorRoles] = {
-    {0xff000000, 0xffefefef, 0xffffffff, 0xffcacaca, 0xff9f9f9f, 0xffb8b8b8, 0xff000000, 0xffffffff, 0xff000000,
-     0xffffffff, 0xffefefef, 0xff767676, 0xff308cc6, 0xffffffff, 0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0,
-     0xffffffdc, 0xff000000, 0x80000000},
-    {0xffbebebe, 0xffefefef, 0xffffffff, 0xffcacaca, 0xffbebebe, 0xffb8b8b8, 0xffbebebe, 0xffffffff, 0xffbebebe,
-     0xffefefef, 0xffefefef, 0xffb1b1b1, 0xff919191, 0xffffffff, 0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0,
-     0xffffffdc, 0xff000000, 0x80000000},
-    {0xff000000, 0xffefefef, 0xffffffff, 0xffcacaca, 0xff9f9f9f, 0xffb8b8b8, 0xff000000, 0xffffffff, 0xff000000,
-     0xffffffff, 0xffefefef, 0xff767676, 0xff308cc6, 0xffffffff, 0xff0000ff, 0xffff00ff, 0xfff7f7f7, 0,
-     0xffffffdc, 0xff000000, 0x80000000},
+// text on the grid's silver. Every role is named, so a role a later Qt adds
+// is left to the style rather than shifting the table; every colour set is
+// marked as the program's own, so no theme, at start or when it changes,
+// fills one in. Active and inactive windows look alike.
+struct RoleColours {
+    QPalette::ColorRole role;
+    QRgb normal;
+    QRgb disabled;
+};
+constexpr RoleColours kPalette[] = {
+    {QPalette::WindowText, 0xff000000, 0xffbebebe},
+    {QPalette::Button, 0xffefefef, 0xffefefef},
+    {QPalette::Light, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text, 0xff000000, 0xffbebebe},
+    {QPalette::BrightText, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+    {QPalette::Base, 0xffffffff, 0xffefefef},
+    {QPalette::Window, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff308cc6, 0xff919191},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+    {QPalette::Link, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Newer Qt marks checked and current things with an accent colour of
+    // the desktop's; ours is the highlight.
+    {QPalette::Accent, 0xff308cc6, 0xff919191},
+#endif
 };
 
 QPalette WindowPalette()
 {
     QPalette palette;
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            if (role != QPalette::NoRole)
-                palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role),
-                                 QColor::fromRgba(kPalette[group][role]));
-        }
+    for (const RoleColours &colours : kPalette) {
+        const QColor normal = QColor::fromRgba(colours.normal);
+        palette.setColor(QPalette::Active, colours.role, normal);
+        palette.setColor(QPalette::Inactive, colours.role, normal);
+        palette.setColor(QPalette::Disabled, colours.role, QColor::fromRgba(colours.disabled));
     }
     return palette;
 }

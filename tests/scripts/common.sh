@@ -15,7 +15,7 @@ BENCH_PACKAGES=(pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
 TEST_PACKAGES=(xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils python3 python3-xlib fontconfig
                cups-daemon cups-client cups-filters dbus-daemon dbus-bin at-spi2-core qt6-gtk-platformtheme locales
-               clang libclang-rt-14-dev weston dpkg-dev lintian desktop-file-utils appstream)
+               clang libclang-rt-dev weston dpkg-dev lintian desktop-file-utils appstream)
 # The screen reader and what it speaks through, with a small window manager;
 # what these recommend (voices, sound, braille) the test does without.
 SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
