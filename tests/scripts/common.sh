@@ -7,6 +7,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR="$ROOT/build"
 SANITIZE_BUILD_DIR="$ROOT/build-sanitize"
 WINDOWS_BUILD_DIR="$ROOT/build-windows"
+WEB_BUILD_DIR="$ROOT/build-web"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin)
 # Only for the benchmarks (-DDIPSWITCH_BENCHMARKS=ON): tests/scripts/install-packages --bench.
@@ -26,6 +27,12 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 icoutils
                         qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
 WINDOWS_TEST_PACKAGES=(wine wine64 openbox)
+
+# The page: the switch bank compiled to WebAssembly, the icons drawn from
+# the SVG, node for the page's tests and the browsers they drive (Chromium,
+# Firefox ESR, and WebKitGTK, whose driver runs its MiniBrowser on Xvfb).
+WEB_BUILD_PACKAGES=(cmake ninja-build emscripten librsvg2-bin nodejs)
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils)
 
 # How long apt waits for another package manager to finish.
 APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}
@@ -79,6 +86,40 @@ build_windows() {
   configure_and_build "$WINDOWS_BUILD_DIR" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$1/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/windows/run-test"
+}
+
+# The page into build-web/site/: static files for any web host. Each build
+# replaces the site whole, with the service worker named for its content.
+build_web() {
+  local core=$WEB_BUILD_DIR/core site=$WEB_BUILD_DIR/site
+  local new=$WEB_BUILD_DIR/site.new
+  # emscripten's own scripts take their modules (acorn) from Debian's node folder.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  if [ ! -f "$core/build.ninja" ]; then
+    emcmake cmake -S "$ROOT/web" -B "$core" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  fi
+  cmake --build "$core"
+  rm -rf "$new"
+  mkdir -p "$new"
+  cp "$ROOT"/web/{index.html,dip.css,dip.js,forms.js,switchbank.js,manifest.webmanifest} "$core/core.wasm" "$new/"
+  local icon=$ROOT/resources/org.velkaro.dipswitch.svg
+  cp "$icon" "$new/icon.svg"
+  for size in 180 192 512; do
+    rsvg-convert -w "$size" -h "$size" "$icon" -o "$new/icon-$size.png"
+  done
+  # Maskable: the switch bank inside the middle 80% that every mask keeps,
+  # on the icon's yellow to the edges.
+  {
+    echo '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
+    echo '<rect width="32" height="32" fill="#ffff00"/><g transform="translate(3.2 3.2) scale(0.8)">'
+    sed -n '/<svg/,/<\/svg>/p' "$icon" | sed '1d;$d'
+    echo '</g></svg>'
+  } | rsvg-convert -w 512 -h 512 -o "$new/icon-maskable-512.png"
+  local version
+  version=$(cd "$new" && cat -- * | sha256sum | cut -c1-16)
+  sed "s/^const VERSION = .*/const VERSION = '$version';/" "$ROOT/web/sw.js" >"$new/sw.js"
+  rm -rf "$site"
+  mv "$new" "$site"
 }
 
 configure_and_build() {

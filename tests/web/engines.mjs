@@ -1,0 +1,71 @@
+// The three browser engines the page is tested in, behind one small driver:
+// Chromium (DevTools protocol) and Firefox ESR (WebDriver BiDi) through
+// puppeteer-core, and WebKitGTK, Safari's engine family, through its own
+// WebDriver (webkit.mjs). Each page is phone-sized with touch.
+//   DIPSWITCH_WEB_ENGINES=chromium,firefox picks some.
+import puppeteer from 'puppeteer-core';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { openWebKit } from './webkit.mjs';
+
+export const ENGINES = (process.env.DIPSWITCH_WEB_ENGINES ?? 'chromium,firefox,webkit').split(',');
+
+export const PHONE = { width: 360, height: 740 };
+
+// openPage(engine, { width, height, dark }): a fresh browser with one page.
+export async function openPage(engine, { width = PHONE.width, height = PHONE.height, dark = false } = {}) {
+  if (engine === 'webkit') return openWebKit({ width, height, dark });
+  const profile = await mkdtemp(join(tmpdir(), `dipswitch-${engine}-`));
+  const browser = await puppeteer.launch(engine === 'chromium'
+    ? {
+      browser: 'chrome',
+      executablePath: '/usr/bin/chromium',
+      userDataDir: profile,
+      // This machine has no way out: Chromium's own connections stay off.
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--no-first-run',
+        '--disable-features=Translate,MediaRouter,OptimizationHints'],
+    }
+    : {
+      browser: 'firefox',
+      executablePath: '/usr/bin/firefox-esr',
+      userDataDir: profile,
+      extraPrefsFirefox: {
+        'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
+        'dom.serviceWorkers.testing.enabled': true,
+      },
+    });
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, hasTouch: true, isMobile: engine === 'chromium' });
+  if (dark && engine === 'chromium') {
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  }
+  return {
+    engine,
+    goto: (url) => page.goto(url, { waitUntil: 'load' }),
+    reload: () => page.reload({ waitUntil: 'load' }),
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    waitFor: (fn, ...args) => page.waitForFunction(fn, { timeout: 10000, polling: 50 }, ...args),
+    // Keys as the keyboard sends them, one by one, to the focused element.
+    type: (text) => page.keyboard.type(text),
+    // "Enter", "ArrowUp", "Control+Home"
+    async press(keys) {
+      const parts = keys.split('+');
+      const key = parts.pop();
+      for (const modifier of parts) await page.keyboard.down(modifier);
+      await page.keyboard.press(key);
+      for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+    },
+    tap: (selector) => page.tap(selector),
+    click: (selector) => page.click(selector),
+    screenshot: (path) => page.screenshot({ path }),
+    pdf: (path) => page.pdf({ path, format: 'A4', printBackground: true }),
+    closed: async () => page.isClosed(),
+    raw: page,
+    async close() {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}

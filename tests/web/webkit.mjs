@@ -1,0 +1,115 @@
+// WebKitGTK, Safari's engine family, driven through its own WebDriver
+// (WebKitWebDriver, classic WebDriver over HTTP) with its MiniBrowser on the
+// test command's X server. The same small driver as the other engines.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import { writeFile } from 'node:fs/promises';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Classic WebDriver's key codes for the keys the tests press.
+const KEYS = {
+  Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Control: '\uE009', Shift: '\uE008',
+  PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Backspace: '\uE003',
+};
+
+export async function openWebKit({ width, height, dark }) {
+  const display = process.env.DIPSWITCH_TEST_DISPLAY ?? process.env.DISPLAY;
+  if (!display) throw new Error('WebKitGTK needs an X server: DIPSWITCH_TEST_DISPLAY or DISPLAY');
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    stdio: 'ignore',
+    env: { ...process.env, DISPLAY: display, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita',
+      WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
+  });
+  const base = `http://127.0.0.1:${port}`;
+  async function call(method, path, body) {
+    const response = await fetch(`${base}${path}`, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${path}: ${value?.error}: ${value?.message}`);
+    return value;
+  }
+  let session;
+  for (let tries = 0; !session; ++tries) {
+    try {
+      session = await call('POST', '/session', {
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
+      });
+    } catch (error) {
+      if (tries > 100 || !/ECONNREFUSED|fetch failed/.test(String(error.cause ?? error))) throw error;
+      await sleep(100);
+    }
+  }
+  const at = (path) => `/session/${session.sessionId}${path}`;
+  const script = (fn, args) => call('POST', at('/execute/sync'), {
+    script: `return (${fn}).apply(null, arguments)`, args,
+  });
+  const find = (selector) => call('POST', at('/element'), { using: 'css selector', value: selector });
+  const keys = (sequence) => call('POST', at('/actions'), {
+    actions: [{ type: 'key', id: 'keyboard', actions: sequence }],
+  });
+
+  // The window made so that the page's viewport has the size asked for.
+  await call('POST', at('/window/rect'), { width, height });
+  const inner = await script('() => [innerWidth, innerHeight]', []);
+  await call('POST', at('/window/rect'), { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+
+  const page = {
+    engine: 'webkit',
+    async goto(url) {
+      await call('POST', at('/url'), { url });
+    },
+    async reload() {
+      await call('POST', at('/refresh'), {});
+    },
+    // Functions go as their source, as puppeteer's do.
+    evaluate: (fn, ...args) => script(fn.toString(), args),
+    async waitFor(fn, ...args) {
+      const deadline = Date.now() + 10000;
+      while (!(await script(fn.toString(), args))) {
+        if (Date.now() > deadline) throw new Error(`not so within 10 s: ${fn}`);
+        await sleep(50);
+      }
+    },
+    async type(text) {
+      await keys([...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]));
+    },
+    async press(combination) {
+      const parts = combination.split('+').map((key) => KEYS[key] ?? key);
+      await keys([...parts.map((value) => ({ type: 'keyDown', value })),
+        ...parts.reverse().map((value) => ({ type: 'keyUp', value }))]);
+    },
+    async click(selector) {
+      const element = await find(selector);
+      await call('POST', at(`/element/${element[ELEMENT]}/click`), {});
+    },
+    // WebKitGTK's driver has no touch input; a tap arrives as the click it
+    // ends in, which is what the page listens to.
+    tap: (selector) => page.click(selector),
+    closed: () => call('GET', at('/window')).then(() => false, () => true),
+    async screenshot(path) {
+      await writeFile(path, Buffer.from(await call('GET', at('/screenshot')), 'base64'));
+    },
+    async close() {
+      await call('DELETE', at('')).catch(() => {});
+      driver.kill();
+    },
+  };
+  return page;
+}
