@@ -36,15 +36,28 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
         'dom.serviceWorkers.testing.enabled': true,
       },
     });
-  const page = await browser.newPage();
-  await page.setViewport({ width, height, hasTouch: true, isMobile: engine === 'chromium' });
-  if (dark && engine === 'chromium') {
-    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  let page;
+  async function newTab() {
+    const tab = await browser.newPage();
+    await tab.setViewport({ width, height, hasTouch: true, isMobile: engine === 'chromium' });
+    if (dark && engine === 'chromium') {
+      await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    }
+    return tab;
   }
+  page = await newTab();
   return {
     engine,
     goto: (url) => page.goto(url, { waitUntil: 'load' }),
     reload: () => page.reload({ waitUntil: 'load' }),
+    // The tab closed and a new one opened in the same browser, at url: a
+    // user's next visit.
+    async revisit(url) {
+      const next = await newTab();
+      await page.close();
+      page = next;
+      await page.goto(url, { waitUntil: 'load' });
+    },
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
     waitFor: (fn, ...args) => page.waitForFunction(fn, { timeout: 10000, polling: 50 }, ...args),
     // Keys as the keyboard sends them, one by one, to the focused element.
@@ -62,7 +75,9 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
     screenshot: (path) => page.screenshot({ path }),
     pdf: (path) => page.pdf({ path, format: 'A4', printBackground: true }),
     closed: async () => page.isClosed(),
-    raw: page,
+    get raw() {
+      return page;
+    },
     async close() {
       await browser.close();
       await rm(profile, { recursive: true, force: true });

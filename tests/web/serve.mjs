@@ -1,7 +1,7 @@
 // A static server for the built site, as a web host serves it: the module as
 // application/wasm, the manifest as a manifest, and nothing outside the site.
 //   node serve.mjs SITE_FOLDER [PORT]       (serves until stopped)
-//   import { serve } from './serve.mjs'     (tests: await serve(dir), close())
+//   import { serve } from './serve.mjs'     (tests: await serve(dir), setSite(dir), close())
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
@@ -19,7 +19,7 @@ const TYPES = {
 };
 
 export async function serve(site, port = 0) {
-  const root = resolve(site);
+  let root = resolve(site);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
@@ -43,6 +43,10 @@ export async function serve(site, port = 0) {
   });
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    // What a deployment does: the same address serves another site.
+    setSite(another) {
+      root = resolve(another);
+    },
     // Stopped at once, open connections too: as the network going away.
     close() {
       for (const socket of connections) socket.destroy();

@@ -68,7 +68,8 @@ export async function openWebKit({ width, height, dark }) {
   // The window made so that the page's viewport has the size asked for.
   await call('POST', at('/window/rect'), { width, height });
   const inner = await script('() => [innerWidth, innerHeight]', []);
-  await call('POST', at('/window/rect'), { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+  const windowSize = { width: 2 * width - inner[0], height: 2 * height - inner[1] };
+  await call('POST', at('/window/rect'), windowSize);
 
   const page = {
     engine: 'webkit',
@@ -77,6 +78,14 @@ export async function openWebKit({ width, height, dark }) {
     },
     async reload() {
       await call('POST', at('/refresh'), {});
+    },
+    // The window closed and a new one opened, at url: a user's next visit.
+    async revisit(url) {
+      const { handle } = await call('POST', at('/window/new'), { type: 'window' });
+      await call('DELETE', at('/window'));
+      await call('POST', at('/window'), { handle });
+      await call('POST', at('/window/rect'), windowSize);
+      await call('POST', at('/url'), { url });
     },
     // Functions go as their source, as puppeteer's do.
     evaluate: (fn, ...args) => script(fn.toString(), args),
