@@ -1,6 +1,6 @@
 // WebKitGTK, Safari's engine family, driven through its own WebDriver
-// (WebKitWebDriver, classic WebDriver over HTTP) with its MiniBrowser on the
-// test command's X server. The same small driver as the other engines.
+// (WebKitWebDriver, classic WebDriver over HTTP) with its MiniBrowser on an
+// X server of its own. The same small driver as the other engines.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { writeFile } from 'node:fs/promises';
@@ -25,14 +25,29 @@ const KEYS = {
   ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Backspace: '\uE003',
 };
 
+// An X server of its own, the size of the phone's screen, with a window
+// manager to make the MiniBrowser full-screen on it: so the page's viewport
+// is that size (the window's toolbar is wider than a phone).
+function startScreen(width, height) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    server.on('error', reject);
+    server.stdio[3].once('data', (number) => {
+      const display = `:${String(number).trim()}`;
+      const manager = spawn('openbox', ['--sm-disable'], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+      resolve({ display, stop: () => { manager.kill(); server.kill(); } });
+    });
+  });
+}
+
 export async function openWebKit({ width, height, dark }) {
-  const display = process.env.DIPSWITCH_TEST_DISPLAY ?? process.env.DISPLAY;
-  if (!display) throw new Error('WebKitGTK needs an X server: DIPSWITCH_TEST_DISPLAY or DISPLAY');
+  const screen = await startScreen(width, height);
+  const { display } = screen;
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     stdio: 'ignore',
-    env: { ...process.env, DISPLAY: display, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita',
-      WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
+    env: { ...process.env, DISPLAY: display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
   });
   const base = `http://127.0.0.1:${port}`;
   async function call(method, path, body) {
@@ -49,7 +64,9 @@ export async function openWebKit({ width, height, dark }) {
   for (let tries = 0; !session; ++tries) {
     try {
       session = await call('POST', '/session', {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
+          binary: MINIBROWSER, args: ['--automation', '--full-screen', ...(dark ? ['--dark-mode'] : [])],
+        } } },
       });
     } catch (error) {
       if (tries > 100 || !/ECONNREFUSED|fetch failed/.test(String(error.cause ?? error))) throw error;
@@ -65,12 +82,6 @@ export async function openWebKit({ width, height, dark }) {
     actions: [{ type: 'key', id: 'keyboard', actions: sequence }],
   });
 
-  // The window made so that the page's viewport has the size asked for.
-  await call('POST', at('/window/rect'), { width, height });
-  const inner = await script('() => [innerWidth, innerHeight]', []);
-  const windowSize = { width: 2 * width - inner[0], height: 2 * height - inner[1] };
-  await call('POST', at('/window/rect'), windowSize);
-
   const page = {
     engine: 'webkit',
     async goto(url) {
@@ -84,7 +95,7 @@ export async function openWebKit({ width, height, dark }) {
       const { handle } = await call('POST', at('/window/new'), { type: 'window' });
       await call('DELETE', at('/window'));
       await call('POST', at('/window'), { handle });
-      await call('POST', at('/window/rect'), windowSize);
+      await call('POST', at('/window/fullscreen'), {});
       await call('POST', at('/url'), { url });
     },
     // Functions go as their source, as puppeteer's do.
@@ -118,6 +129,7 @@ export async function openWebKit({ width, height, dark }) {
     async close() {
       await call('DELETE', at('')).catch(() => {});
       driver.kill();
+      screen.stop();
     },
   };
   return page;
