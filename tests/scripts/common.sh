@@ -34,6 +34,16 @@ WINDOWS_TEST_PACKAGES=(wine wine64 openbox)
 WEB_BUILD_PACKAGES=(cmake ninja-build emscripten librsvg2-bin nodejs)
 WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils)
 
+# The page tests' npm packages, as the lock file pins them, into
+# tests/web/node_modules; again only when the lock file has changed.
+install_web_test_modules() {
+  local modules=$ROOT/tests/web/node_modules
+  cmp -s "$ROOT/tests/web/package-lock.json" "$modules/.installed-lock" 2>/dev/null && return 0
+  echo "Installing the page tests' npm packages"
+  (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$ROOT/tests/web/package-lock.json" "$modules/.installed-lock"
+}
+
 # How long apt waits for another package manager to finish.
 APT_LOCK_WAIT=${DIPSWITCH_APT_LOCK_WAIT:-600}
 
