@@ -146,7 +146,9 @@ Button2.addEventListener('click', Dispatch(Button2Click));
 Button3.addEventListener('click', Dispatch(Button3Click));
 Button4.addEventListener('click', Dispatch(Button4Click));
 FormCreate();
-// Typing waits for the handlers, so no keystroke goes unseen.
+// Typing waits for the handlers, so no keystroke goes unseen. The field
+// holds the focus at opening, its text selected.
 Edit2.element.readOnly = false;
+Edit2.element.focus();
 
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');

@@ -47,6 +47,14 @@ export class TEdit {
     this.OnChange = this.OnKeyPress = this.OnClick = null;
     element.addEventListener('input', () => this.OnChange?.());
     element.addEventListener('click', () => this.OnClick?.());
+    // Focus that comes other than by a pointer (at opening, by Tab) selects
+    // the whole text, so that typing replaces it.
+    let pointed = false;
+    element.addEventListener('pointerdown', () => { pointed = true; });
+    element.addEventListener('focus', () => {
+      if (!pointed) element.select();
+      pointed = false;
+    });
     element.addEventListener('keydown', (event) => {
       if (event.isComposing) return;
       if (event.key === 'Enter') {

@@ -1,6 +1,6 @@
 // A static server for the built site, as a web host serves it: the module as
 // application/wasm, the manifest as a manifest, and nothing outside the site.
-//   node serve.mjs SITE_FOLDER [PORT]       (serves until stopped)
+//   node serve.mjs SITE_FOLDER [PORT]       (prints its address, serves until stopped; port 0: any free one)
 //   import { serve } from './serve.mjs'     (tests: await serve(dir), setSite(dir), close())
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -57,5 +57,5 @@ export async function serve(site, port = 0) {
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [root, port = '8080'] = process.argv.slice(2);
-  await serve(root, Number(port));
+  console.log((await serve(root, Number(port))).url);
 }

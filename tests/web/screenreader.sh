@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A blind user's walk through the page with a real screen reader, Orca
+# (tests/support/screenreader.sh), in Firefox ESR: the keys go in as a
+# keyboard's would (xdotool); each step checks what Orca said, as the
+# window's walk does.
+#   screenreader.sh SITE_FOLDER
+set -euo pipefail
+site=${1:?the built site}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/wait.sh"
+source "$here/../support/desktop.sh"
+walk=$0 walk_arguments=("$@") walk_tools=(node firefox-esr)
+source "$here/../support/screenreader.sh"
+
+node "$here/serve.mjs" "$site" 0 >"$scratch/serve.log" 2>&1 &
+started
+wait_until 10 grep -q '^http' "$scratch/serve.log" || fail "the page's server did not start: $(cat "$scratch/serve.log")"
+# A profile of its own that asks nothing at its first start and reaches for
+# no network; the browser exposes its pages to the accessibility bus.
+mkdir -p "$scratch/profile"
+cat >"$scratch/profile/user.js" <<'PREFS'
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+PREFS
+GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kiosk "$(head -n1 "$scratch/serve.log")" \
+  >/dev/null 2>"$scratch/program.err" &
+started
+find_window() { window=$(xdotool search --onlyvisible --name '^Velkaro' 2>/dev/null | head -n1); [ -n "$window" ]; }
+wait_until 60 find_window || { on_failure; fail "no window captioned Velkaro appeared"; }
+mark=$(spoken_lines)
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+wait_until 30 heard "DMX-Adresse: entry 0 selected" || { on_failure; fail "the page's opening was not heard"; }
+
+# The field holds the focus at opening.
+step "type 517" "5 +1 +7" type --delay 100 517
+step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
+step "Right onto S2" "S2 column header OFF" key Right
+step "Right onto S3" "S3 column header ON" key Right
+step "Right onto S4" "S4 column header OFF" key Right
+step "Page Up sets S4 ON" "S4 ON, DMX-Adresse: 525" key Prior
+step "Up sets S4 OFF" "S4 OFF, DMX-Adresse: 517" key Up
+step "Tab to the English button" "English push button" key Tab
+step "Shift+Tab back into the grid" "table with 3 rows 10 columns.*OFF" key shift+Tab
+step "Shift+Tab to the field" "DMX-Adresse: entry 517 selected" key shift+Tab
+step "type 5x" "ERROR!" type --delay 100 5x
+step "empty the field" "" key ctrl+a BackSpace
+step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
+step "Enter closes the message" "DMX-Adresse: entry 1" key Return
+step "English" "DMX Address" key Tab Tab Return shift+Tab shift+Tab
+echo "PASS: Orca said what each step needs"
