@@ -22,7 +22,12 @@ const Button1 = byId('Button1');
 const Button2 = byId('Button2');
 const Button3 = byId('Button3');
 const Button4 = byId('Button4');
-const bank = await LoadSwitchBank(fetch(new URL('core.wasm', import.meta.url)), StringGrid1);
+let bank;
+// A switch bank that cannot be loaded is reported as any error is; the
+// page then takes no input.
+await Dispatch(async () => {
+  bank = await LoadSwitchBank(fetch(new URL('core.wasm', import.meta.url)), StringGrid1);
+})();
 
 function FormCreate() {
   // Parking the current cell runs the grid's click handling once, which
@@ -135,20 +140,22 @@ function SpeedButton1Click() {
   window.print();
 }
 
-StringGrid1.OnClick = Dispatch(StringGrid1Click);
-Edit2.OnChange = Dispatch(Edit2Change);
-Edit2.OnClick = Dispatch(Edit2Click);
-Edit2.OnKeyPress = Dispatch(Edit2KeyPress);
-Label4.addEventListener('click', Dispatch(Label4Click));
-SpeedButton1.addEventListener('click', Dispatch(SpeedButton1Click));
-Button1.addEventListener('click', Dispatch(Button1Click));
-Button2.addEventListener('click', Dispatch(Button2Click));
-Button3.addEventListener('click', Dispatch(Button3Click));
-Button4.addEventListener('click', Dispatch(Button4Click));
-FormCreate();
-// Typing waits for the handlers, so no keystroke goes unseen. The field
-// holds the focus at opening, its text selected.
-Edit2.element.readOnly = false;
-Edit2.element.focus();
+if (bank) {
+  StringGrid1.OnClick = Dispatch(StringGrid1Click);
+  Edit2.OnChange = Dispatch(Edit2Change);
+  Edit2.OnClick = Dispatch(Edit2Click);
+  Edit2.OnKeyPress = Dispatch(Edit2KeyPress);
+  Label4.addEventListener('click', Dispatch(Label4Click));
+  SpeedButton1.addEventListener('click', Dispatch(SpeedButton1Click));
+  Button1.addEventListener('click', Dispatch(Button1Click));
+  Button2.addEventListener('click', Dispatch(Button2Click));
+  Button3.addEventListener('click', Dispatch(Button3Click));
+  Button4.addEventListener('click', Dispatch(Button4Click));
+  FormCreate();
+  // Typing waits for the handlers, so no keystroke goes unseen. The field
+  // holds the focus at opening, its text selected.
+  Edit2.element.readOnly = false;
+  Edit2.element.focus();
+}
 
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');

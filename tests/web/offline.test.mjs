@@ -1,13 +1,14 @@
 // Offline after the first visit, and a new version taken whole: the service
 // worker in every engine, with the server stopped or serving another site.
+// And a site that lost its switch bank says so.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rm, unlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ENGINES, openPage } from './engines.mjs';
 import { serve } from './serve.mjs';
-import { SITE, readState, typeAddress } from './site.mjs';
+import { SITE, messageBox, readState, typeAddress } from './site.mjs';
 
 const ready = () => !document.getElementById('Edit2').readOnly;
 const workerActive = async () => (await navigator.serviceWorker.ready).active?.state === 'activated';
@@ -70,6 +71,24 @@ for (const engine of ENGINES) {
         if (versions[0] === '2') break;
       }
       assert.deepEqual(versions, ['2', '2']);
+    } finally {
+      await page.close();
+      await server.close();
+      await rm(folder, { recursive: true, force: true });
+    }
+  });
+
+  test(`${engine}: a site without its switch bank reports it and takes no input`, async () => {
+    const folder = await mkdtemp(join(tmpdir(), 'dipswitch-damaged-'));
+    const site = await siteVersion(folder, 1);
+    await unlink(join(site, 'core.wasm'));
+    const server = await serve(site);
+    const page = await openPage(engine);
+    try {
+      await page.goto(server.url);
+      await page.waitFor(() => document.getElementById('MessageBox').open);
+      assert.match(await messageBox(page), /\S[.!]$/);
+      assert.equal(await page.evaluate(() => document.getElementById('Edit2').readOnly), true);
     } finally {
       await page.close();
       await server.close();
