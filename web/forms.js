@@ -10,8 +10,10 @@ export function Dispatch(handler) {
     try {
       await handler(...args);
     } catch (error) {
+      // A full stop after a text that ends in a letter or a digit (anything
+      // after "." in character order), not after ".", "!" or a blank.
       const text = String(error?.message ?? error);
-      await ShowMessage(/[.! ]$/.test(text) || text === '' ? text : `${text}.`);
+      await ShowMessage(text !== '' && text.at(-1) > '.' ? `${text}.` : text);
     }
   };
 }
