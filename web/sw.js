@@ -1,12 +1,16 @@
 // Keeps the whole page from the first visit, so it opens and works with no
 // network. Each version keeps its files in a cache of its own, filled whole
 // before it takes over; it takes over on the next visit, once no page of
-// the old version is open, so a page never mixes files of two versions.
+// the old version is open. The files a page loads lie in a folder named for
+// its version, and the version before keeps its cache: a page of it that
+// is still loading while the new one takes over finds its own files, so a
+// page never mixes files of two versions.
 const VERSION = 'unbuilt'; // the build writes the site's content hash here
 const CACHE = `dipswitch-${VERSION}`;
 const FILES = [
-  './', 'index.html', 'dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm', 'manifest.webmanifest',
+  './', 'index.html', 'manifest.webmanifest',
   'icon.svg', 'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+  ...['dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm'].map((file) => `${VERSION}/${file}`),
 ];
 
 self.addEventListener('install', (event) => {
@@ -17,12 +21,20 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys().then((names) =>
-    Promise.all(names.filter((name) => name.startsWith('dipswitch-') && name !== CACHE)
-      .map((name) => caches.delete(name)))));
+  // The version before keeps its files: a page of it may still be loading
+  // them while this one takes over, and must not find them gone (it would
+  // fetch the new ones). Older versions go. Caches list oldest first.
+  event.waitUntil(caches.keys().then((names) => {
+    const before = names.filter((name) => name.startsWith('dipswitch-') && name !== CACHE);
+    return Promise.all(before.slice(0, -1).map((name) => caches.delete(name)));
+  }));
 });
 
+// This version's files first (the page itself among them), then a file of
+// the version before, for a page of it; the network only for what neither has.
 self.addEventListener('fetch', (event) => {
   event.respondWith(caches.open(CACHE).then(async (cache) =>
-    (await cache.match(event.request, { ignoreSearch: true })) ?? fetch(event.request)));
+    (await cache.match(event.request, { ignoreSearch: true }))
+      ?? (await caches.match(event.request, { ignoreSearch: true }))
+      ?? fetch(event.request)));
 });

@@ -15,11 +15,7 @@ source "$here/../support/screenreader.sh"
 
 "$program" 2>"$scratch/program.err" &
 started
-find_window() { window=$(xdotool search --onlyvisible --name '^Velkaro$' 2>/dev/null | head -n1); [ -n "$window" ]; }
-wait_until 30 find_window || { on_failure; fail "no window captioned Velkaro appeared"; }
-mark=$(spoken_lines)
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-wait_until 20 heard "DMX-Adresse" || { on_failure; fail "the window's focus was not heard"; }
+focus_window '^Velkaro$' "DMX-Adresse"
 
 step "type 517" "7" type --delay 100 517
 step "Tab to the exit button" "Ende" key Tab

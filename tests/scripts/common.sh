@@ -98,8 +98,12 @@ build_windows() {
     -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/windows/run-test"
 }
 
-# The page into build-web/site/: static files for any web host. Each build
-# replaces the site whole, with the service worker named for its content.
+# The page into build-web/site/: static files for any web host. The files
+# the page loads lie in a folder named for the site's content, so a page
+# finds its own version's files even while a newer version takes over; the
+# service worker keeps them under the same name. Each build replaces the
+# site whole.
+WEB_VERSIONED_FILES=(dip.css dip.js forms.js switchbank.js core.wasm)
 build_web() {
   local core=$WEB_BUILD_DIR/core site=$WEB_BUILD_DIR/site
   local new=$WEB_BUILD_DIR/site.new
@@ -110,8 +114,9 @@ build_web() {
   fi
   cmake --build "$core"
   rm -rf "$new"
-  mkdir -p "$new"
-  cp "$ROOT"/web/{index.html,dip.css,dip.js,forms.js,switchbank.js,manifest.webmanifest} "$core/core.wasm" "$new/"
+  mkdir -p "$new/files"
+  cp "$ROOT"/web/{index.html,manifest.webmanifest} "$new/"
+  cp "$ROOT"/web/{dip.css,dip.js,forms.js,switchbank.js} "$core/core.wasm" "$new/files/"
   local icon=$ROOT/resources/org.velkaro.dipswitch.svg
   cp "$icon" "$new/icon.svg"
   for size in 180 192 512; do
@@ -125,8 +130,12 @@ build_web() {
     sed -n '/<svg/,/<\/svg>/p' "$icon" | sed '1d;$d'
     echo '</g></svg>'
   } | rsvg-convert -w 512 -h 512 -o "$new/icon-maskable-512.png"
-  local version
-  version=$(cd "$new" && cat -- * | sha256sum | cut -c1-16)
+  local version file
+  version=$(cd "$new" && find . -type f | sort | xargs cat | sha256sum | cut -c1-16)
+  mv "$new/files" "$new/$version"
+  for file in "${WEB_VERSIONED_FILES[@]}"; do
+    sed -i "s#\(href\|src\)=\"$file\"#\1=\"$version/$file\"#" "$new/index.html"
+  done
   sed "s/^const VERSION = .*/const VERSION = '$version';/" "$ROOT/web/sw.js" >"$new/sw.js"
   rm -rf "$site"
   mv "$new" "$site"

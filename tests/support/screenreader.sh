@@ -5,8 +5,9 @@
 # walk_arguments=("$@") and walk_tools (what it needs besides Orca and its
 # desktop), then sources this, which runs the walk again inside the session (its arguments, then
 # --inside SCRATCH) and, there, returns with Orca speaking. The walk then
-# starts what it walks through (its error output to $scratch/program.err)
-# and takes its steps: step NAME EXPECTED XDOTOOL-ARGS...
+# starts what it walks through (its error output to $scratch/program.err),
+# focuses its window (focus_window) and takes its steps: step NAME EXPECTED
+# XDOTOOL-ARGS...
 # For looking closer: DIPSWITCH_SPEECH_LOG=FILE appends what was said at each
 # step; DIPSWITCH_SCREENREADER_KEEP=DIR keeps the scratch folder (Orca's debug
 # log among it); DIPSWITCH_SCREENREADER_WAIT=SECONDS waits longer per step.
@@ -100,6 +101,18 @@ orca --user-prefs "$scratch/orca" --debug-file "$scratch/orca.debug" >"$scratch/
 started
 mark=0
 wait_until 60 heard "Screen reader on" || { on_failure; fail "Orca did not start speaking"; }
+
+# focus_window TITLE SPEECH: waits for the visible window whose title
+# matches TITLE (a regular expression), activates it and waits until Orca
+# has said SPEECH. Sets window.
+focus_window() {
+  local title=$1 speech=$2
+  find_window() { window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1); [ -n "$window" ]; }
+  wait_until 60 find_window || { on_failure; fail "no window titled /$title/ appeared"; }
+  mark=$(spoken_lines)
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  wait_until 30 heard "$speech" || { on_failure; fail "the window's focus was not heard"; }
+}
 
 # step NAME EXPECTED XDOTOOL-ARGS...: does what a user does and waits until
 # Orca has said what is expected (an extended regular expression over all it

@@ -137,7 +137,9 @@ for (const engine of ENGINES) {
           await page.type('9');
           assert.equal(await page.evaluate(() => document.getElementById('Edit2').value), typed);
           await page.press('Enter'); // on its OK button
-          await page.waitFor(() => !document.getElementById('MessageBox').open);
+          // Closed, the box lets the handler go on: the field then reads 1.
+          await page.waitFor((after) => !document.getElementById('MessageBox').open
+            && document.getElementById('Edit2').value === after, text);
         }
         assert.deepEqual(await readState(page), { text, on, oneStatePerSwitch: true, error: '' }, JSON.stringify(typed));
       }

@@ -8,12 +8,13 @@ set -euo pipefail
 site=${1:-$(dirname "$0")/../../build-web/site}
 budget=14000
 total_raw=0 total_gzip=0
-printf '%-22s %8s %8s\n' file raw gzip
-for file in index.html dip.css dip.js forms.js switchbank.js core.wasm manifest.webmanifest; do
+printf '%-36s %8s %8s\n' file raw gzip
+version=$(sed -n "s/^const VERSION = '\(.*\)';$/\1/p" "$site/sw.js")
+for file in index.html manifest.webmanifest "$version"/{dip.css,dip.js,forms.js,switchbank.js,core.wasm}; do
   raw=$(stat -c %s "$site/$file")
   compressed=$(gzip -9c "$site/$file" | wc -c)
-  printf '%-22s %8d %8d\n' "$file" "$raw" "$compressed"
+  printf '%-36s %8d %8d\n' "$file" "$raw" "$compressed"
   total_raw=$((total_raw + raw)) total_gzip=$((total_gzip + compressed))
 done
-printf '%-22s %8d %8d (budget %d)\n' total "$total_raw" "$total_gzip" "$budget"
+printf '%-36s %8d %8d (budget %d)\n' total "$total_raw" "$total_gzip" "$budget"
 [ "$total_gzip" -le "$budget" ] || { echo "over the budget by $((total_gzip - budget)) bytes"; exit 1; }

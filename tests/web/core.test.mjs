@@ -10,7 +10,7 @@ import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { SITE } from './site.mjs';
+import { siteFile } from './site.mjs';
 import { LoadSwitchBank } from '../../web/switchbank.js';
 
 const CORPUS = fileURLToPath(new URL('../fuzz/corpus/', import.meta.url));
@@ -22,7 +22,7 @@ function plainGrid() {
   return { cells, Cells: (col, row) => cells[row][col], SetCells: (col, row, text) => { cells[row][col] = text; } };
 }
 
-const loadBank = async (grid) => LoadSwitchBank(await readFile(join(SITE, 'core.wasm')), grid);
+const loadBank = async (grid) => LoadSwitchBank(await readFile(siteFile('core.wasm')), grid);
 
 // Texts from a seeded generator, so a failing run repeats.
 function madeUpTexts(count) {

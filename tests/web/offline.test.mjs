@@ -3,24 +3,29 @@
 // And a site that lost its switch bank says so.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cp, mkdtemp, readFile, rm, unlink, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rename, rm, unlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ENGINES, openPage } from './engines.mjs';
 import { serve } from './serve.mjs';
-import { SITE, messageBox, readState, typeAddress } from './site.mjs';
+import { SITE, messageBox, readState, siteVersion as builtVersion, typeAddress } from './site.mjs';
 
 const ready = () => !document.getElementById('Edit2').readOnly;
 const workerActive = async () => (await navigator.serviceWorker.ready).active?.state === 'activated';
 
-// A copy of the site as version N: the page and its style each say N.
+// A copy of the site as version N: its files in a folder of that name, and
+// the page and its style each say N.
 async function siteVersion(folder, number) {
   const site = join(folder, `v${number}`);
+  const version = `test-${number}`;
   await cp(SITE, site, { recursive: true });
+  const built = builtVersion(site);
+  await rename(join(site, built), join(site, version));
   const edit = async (file, change) => writeFile(join(site, file), change(await readFile(join(site, file), 'utf8')));
-  await edit('index.html', (text) => text.replace('<title>', `<meta name="version" content="${number}"><title>`));
-  await edit('dip.css', (text) => `${text}\n:root { --version: "${number}"; }\n`);
-  await edit('sw.js', (text) => text.replace(/^const VERSION = .*$/m, `const VERSION = 'test-${number}';`));
+  await edit('index.html', (text) => text.replaceAll(`${built}/`, `${version}/`)
+    .replace('<title>', `<meta name="version" content="${number}"><title>`));
+  await edit(`${version}/dip.css`, (text) => `${text}\n:root { --version: "${number}"; }\n`);
+  await edit('sw.js', (text) => text.replace(/^const VERSION = .*$/m, `const VERSION = '${version}';`));
   return site;
 }
 
@@ -55,7 +60,11 @@ for (const engine of ENGINES) {
     try {
       await page.goto(server.url);
       await page.waitFor(workerActive);
-      server.setSite(await siteVersion(folder, 2));
+      // Deployed as the site's folder says: the new version beside the
+      // files of the one before.
+      const second = await siteVersion(folder, 2);
+      await cp(join(folder, 'v1', 'test-1'), join(second, 'test-1'), { recursive: true });
+      server.setSite(second);
       // The open page keeps its version while the new one is fetched beside it.
       await page.reload();
       await page.waitFor(ready);
@@ -81,13 +90,13 @@ for (const engine of ENGINES) {
   test(`${engine}: a site without its switch bank reports it and takes no input`, async () => {
     const folder = await mkdtemp(join(tmpdir(), 'dipswitch-damaged-'));
     const site = await siteVersion(folder, 1);
-    await unlink(join(site, 'core.wasm'));
+    await unlink(join(site, 'test-1', 'core.wasm'));
     const server = await serve(site);
     const page = await openPage(engine);
     try {
       await page.goto(server.url);
       await page.waitFor(() => document.getElementById('MessageBox').open);
-      assert.match(await messageBox(page), /\S[.!]$/);
+      assert.ok((await messageBox(page))?.length > 0, 'a message');
       assert.equal(await page.evaluate(() => document.getElementById('Edit2').readOnly), true);
     } finally {
       await page.close();

@@ -31,13 +31,8 @@ PREFS
 GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kiosk "$(head -n1 "$scratch/serve.log")" \
   >/dev/null 2>"$scratch/program.err" &
 started
-find_window() { window=$(xdotool search --onlyvisible --name '^Velkaro' 2>/dev/null | head -n1); [ -n "$window" ]; }
-wait_until 60 find_window || { on_failure; fail "no window captioned Velkaro appeared"; }
-mark=$(spoken_lines)
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-wait_until 30 heard "DMX-Adresse: entry 0 selected" || { on_failure; fail "the page's opening was not heard"; }
-
 # The field holds the focus at opening.
+focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
 step "type 517" "5 +1 +7" type --delay 100 517
 step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
 step "Right onto S2" "S2 column header OFF" key Right

@@ -1,11 +1,18 @@
 // What the page's tests share: the built site, served; a fresh page in an
 // engine; and the page's state read the way a user sees it.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { openPage } from './engines.mjs';
 
 export const SITE = process.env.DIPSWITCH_WEB_SITE
   ?? fileURLToPath(new URL('../../build-web/site/', import.meta.url));
+
+// The folder of the site's own version, where the page's files lie.
+export const siteVersion = (site = SITE) =>
+  readFileSync(join(site, 'sw.js'), 'utf8').match(/^const VERSION = '(.*)';$/m)[1];
+export const siteFile = (name, site = SITE) => join(site, siteVersion(site), name);
 
 export const ALL_SWITCHES = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10];
 

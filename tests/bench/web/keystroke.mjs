@@ -40,9 +40,10 @@ try {
   }).sort((a, b) => a - b);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const core = await tab.evaluate(async (rounds) => {
-    const { LoadSwitchBank } = await import('./switchbank.js');
+    const files = document.querySelector('script[type=module]').src;
+    const { LoadSwitchBank } = await import(new URL('switchbank.js', files));
     const cells = Array.from({ length: 4 }, () => Array(10).fill(''));
-    const bank = await LoadSwitchBank(fetch('core.wasm'),
+    const bank = await LoadSwitchBank(fetch(new URL('core.wasm', files)),
       { Cells: (col, row) => cells[row][col], SetCells: (col, row, text) => { cells[row][col] = text; } });
     const texts = ['517', '$3FF', '1023', '0x2A', '5', '51'];
     const start = performance.now();
