@@ -214,14 +214,16 @@ for (const engine of ENGINES) {
       await page.tap('#Button2');
       await typeAddress(page, '12 ');
       await page.tap('#Button1').catch(() => {}); // the tab may be gone as the tap ends
-      const startedOver = () => page.evaluate(() => document.documentElement.lang === 'de'
-        && document.getElementById('Edit2').value === '0' && !document.getElementById('Edit2').readOnly);
+      // German, address 0, every switch OFF, ready for input; read while
+      // the page may still be going.
+      const startedOver = async () => {
+        const ready = await page.evaluate(() => document.documentElement.lang === 'de'
+          && !document.getElementById('Edit2').readOnly);
+        return ready && JSON.stringify(await readState(page))
+          === JSON.stringify({ text: '0', on: [], oneStatePerSwitch: true, error: '' });
+      };
       const deadline = Date.now() + 10000;
-      while (!(await page.closed())) {
-        if (await startedOver().catch(() => false)) {
-          assert.deepEqual(await readState(page), { text: '0', on: [], oneStatePerSwitch: true, error: '' });
-          return;
-        }
+      while (!(await page.closed()) && !(await startedOver().catch(() => false))) {
         assert.ok(Date.now() < deadline, 'neither closed nor started over within 10 s');
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
