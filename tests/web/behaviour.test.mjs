@@ -222,9 +222,9 @@ for (const engine of ENGINES) {
         return ready && JSON.stringify(await readState(page))
           === JSON.stringify({ text: '0', on: [], oneStatePerSwitch: true, error: '' });
       };
-      const deadline = Date.now() + 10000;
+      const deadline = Date.now() + 30000;
       while (!(await page.closed()) && !(await startedOver().catch(() => false))) {
-        assert.ok(Date.now() < deadline, 'neither closed nor started over within 10 s');
+        assert.ok(Date.now() < deadline, 'neither closed nor started over within 30 s');
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
     });

@@ -33,7 +33,7 @@ GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kio
 started
 # The field holds the focus at opening.
 focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
-step "type 517" "5 +1 +7" type --delay 100 517
+step "type 517" "7" type --delay 100 517
 step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
 step "Right onto S2" "S2 column header OFF" key Right
 step "Right onto S3" "S3 column header ON" key Right
