@@ -8,6 +8,7 @@
 #include "printsystem.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QWidget>
 
@@ -189,7 +190,15 @@ std::unique_ptr<QApplication> StartWindowSystem(int &argc, char **argv)
 
 QString FontFamily(const QString &designed)
 {
-    return designed; // the design's own faces are the system's
+    // "MS Sans Serif" is a bitmap face of a few fixed sizes: the font mapper
+    // would snap every other size to one of them (the field's 20 pixels, and
+    // every text at a display scale above 100%), and the text would no longer
+    // fit the layout. Windows draws that name with its outline twin, made to
+    // the same metrics, wherever text must scale; so does the window. Where
+    // the twin is missing the bitmap face stays: a sans serif face still,
+    // exact at 100%.
+    static const bool hasOutlineTwin = QFontDatabase::hasFamily(u"Microsoft Sans Serif"_s);
+    return designed == u"MS Sans Serif" && hasOutlineTwin ? u"Microsoft Sans Serif"_s : designed;
 }
 
 void ShowErrorBox(const QString &text)

@@ -26,7 +26,9 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
 # to run the programs and NSIS to make the installer.
 WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 icoutils
                         qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
-WINDOWS_TEST_PACKAGES=(wine wine64 openbox)
+# python3-fonttools makes the stand-in for Windows' outline face from
+# Liberation Sans; python3-pil reads the texts off the window's pictures.
+WINDOWS_TEST_PACKAGES=(wine wine64 openbox fonts-liberation python3-fonttools python3-pil)
 
 # The page: the switch bank compiled to WebAssembly, the icons drawn from
 # the SVG, node for the page's tests and the browsers they drive (Chromium,

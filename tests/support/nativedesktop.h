@@ -21,7 +21,3 @@ struct SystemMessageBox
 // OK button, and tells what it showed; nothing when none is open. On Linux
 // every box is one of Qt's, so there is never one.
 std::optional<SystemMessageBox> CloseSystemMessageBox();
-
-// Whether the Windows program runs under Wine, which draws the Windows fonts
-// with faces of its own: text there is not as wide as on Windows.
-bool RunsUnderWine();

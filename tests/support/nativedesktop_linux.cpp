@@ -4,8 +4,3 @@ std::optional<SystemMessageBox> CloseSystemMessageBox()
 {
     return std::nullopt;
 }
-
-bool RunsUnderWine()
-{
-    return false;
-}

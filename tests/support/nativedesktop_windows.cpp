@@ -55,10 +55,3 @@ std::optional<SystemMessageBox> CloseSystemMessageBox()
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return seen;
 }
-
-bool RunsUnderWine()
-{
-    // Wine's own system library tells its version; Windows' has no such call.
-    const HMODULE system = GetModuleHandleW(L"ntdll.dll");
-    return system && GetProcAddress(system, "wine_get_version");
-}

@@ -3,8 +3,6 @@
 #include "testmain.h"
 
 #include <QFontInfo>
-#include <QFontMetrics>
-#include <QLabel>
 
 #include <QImageReader>
 #include <QScrollBar>
@@ -45,10 +43,13 @@ private Q_SLOTS:
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(Form2->Label3->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(Form2->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
-        // The design's own face where the desktop has it (Windows), else the
-        // one with its metrics; never a fallback.
-        QVERIFY2((QStringList{u"MS Sans Serif"_s, u"Liberation Sans"_s}.contains(QFontInfo(Form2->font()).family())),
-                 qPrintable(QFontInfo(Form2->font()).family()));
+        // The design's face in outline, which scales with the display
+        // (Windows), or the face with its metrics; never a fallback.
+#ifdef Q_OS_WIN
+        QCOMPARE(QFontInfo(Form2->font()).family(), u"Microsoft Sans Serif"_s);
+#else
+        QCOMPARE(QFontInfo(Form2->font()).family(), u"Liberation Sans"_s);
+#endif
         QCOMPARE(Form2->font().pixelSize(), 13);
         QVERIFY(!Form2->windowIcon().isNull());
         QCOMPARE(Form2->windowIcon().availableSizes().value(0), QSize(32, 32));
@@ -111,14 +112,7 @@ private Q_SLOTS:
         TControl *control = Form2->FindControl(name);
         QVERIFY(control);
         const QRect actual = control->Widget().geometry();
-        if (autoSized && RunsUnderWine()) {
-            // Wine's MS Sans Serif is a face of Wine's own, not as wide as
-            // Windows': the label keeps its place, and its text fits.
-            QCOMPARE(actual.topLeft(), geometry.topLeft());
-            const auto *label = qobject_cast<const QLabel *>(&control->Widget());
-            QVERIFY(label);
-            QVERIFY(actual.width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()));
-        } else if (autoSized) {
+        if (autoSized) {
             // Sized by the text in a metric-close font: same place, size within 2 pixels.
             QCOMPARE(actual.topLeft(), geometry.topLeft());
             QVERIFY2(qAbs(actual.width() - geometry.width()) <= 2 && qAbs(actual.height() - geometry.height()) <= 2,

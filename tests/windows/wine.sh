@@ -10,6 +10,10 @@ start_wine() {
   wineboot --init >"$1/wineboot.log" 2>&1 || { cat "$1/wineboot.log" >&2; return 1; }
   wineserver --wait
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  # Windows draws the window's face with its outline twin, Microsoft Sans
+  # Serif, which Wine lacks: a stand-in of the same build takes its place.
+  "$ROOT/tests/windows/standin-font.py" /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/micross.ttf"
 }
 
 stop_wine() {
