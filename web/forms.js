@@ -92,6 +92,8 @@ export class TStringGrid {
     this.Row = 1;
     this.Col = 0;
     this.OnClick = null;
+    this.written = new Map(); // cell -> text, not yet on the page
+    this.showing = false;
     table.tabIndex = 0;
     this.rows.flat().forEach((cell, index) => {
       cell.id = `${table.id}-${index}`;
@@ -108,19 +110,27 @@ export class TStringGrid {
   }
 
   Cells(col, row) {
-    return row < this.LastRow ? this.rows[row][col].textContent : '';
+    if (row >= this.LastRow) return '';
+    const cell = this.rows[row][col];
+    return this.written.get(cell) ?? cell.textContent;
   }
 
+  // The switch bank clears every switch before it shows an address: the
+  // page gets the cells once the handler is done, and only those whose text
+  // changed, so a keystroke lays out and paints no more than it must.
   SetCells(col, row, text) {
-    if (row < this.LastRow) this.rows[row][col].textContent = text;
-    // Once the handler that writes the cells is done.
-    if (!this.reframe) {
-      this.reframe = true;
-      queueMicrotask(() => {
-        this.reframe = false;
-        this.ShowKeyboardCell();
-      });
+    if (row < this.LastRow) this.written.set(this.rows[row][col], text);
+    if (!this.showing) {
+      this.showing = true;
+      queueMicrotask(() => this.ShowCells());
     }
+  }
+
+  ShowCells() {
+    this.showing = false;
+    for (const [cell, text] of this.written) if (cell.textContent !== text) cell.textContent = text;
+    this.written.clear();
+    this.ShowKeyboardCell();
   }
 
   // Moving the current cell runs the click handler; staying put does not.
@@ -163,8 +173,8 @@ export class TStringGrid {
     for (const row of this.rows.slice(1)) {
       row.forEach((cell, index) => cell.classList.toggle('framed', index === col));
     }
-    const shown = this.rows.slice(1).map((row) => row[col]).find((cell) => cell.textContent !== '');
-    if (shown) this.table.setAttribute('aria-activedescendant', shown.id);
+    const shown = this.rows.slice(1).findIndex((row, index) => this.Cells(col, index + 1) !== '');
+    if (shown >= 0) this.table.setAttribute('aria-activedescendant', this.rows[shown + 1][col].id);
   }
 
   // Said by a screen reader as soon as it is idle.

@@ -9,7 +9,7 @@ const VERSION = 'unbuilt'; // the build writes the site's content hash here
 const CACHE = `dipswitch-${VERSION}`;
 const FILES = [
   './', 'index.html', 'manifest.webmanifest',
-  'icon.svg', 'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+  'icon-32.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
   ...['dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm'].map((file) => `${VERSION}/${file}`),
 ];
 

@@ -119,9 +119,10 @@ build_web() {
   mkdir -p "$new/files"
   cp "$ROOT"/web/{index.html,manifest.webmanifest} "$new/"
   cp "$ROOT"/web/{dip.css,dip.js,forms.js,switchbank.js} "$core/core.wasm" "$new/files/"
+  # Pictures only: a browser draws an SVG icon by building a document for it
+  # on the page's main thread, while the page loads.
   local icon=$ROOT/resources/org.velkaro.dipswitch.svg
-  cp "$icon" "$new/icon.svg"
-  for size in 180 192 512; do
+  for size in 32 180 192 512; do
     rsvg-convert -w "$size" -h "$size" "$icon" -o "$new/icon-$size.png"
   done
   # Maskable: the switch bank inside the middle 80% that every mask keeps,

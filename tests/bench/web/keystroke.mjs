@@ -1,14 +1,20 @@
 // A keystroke in the address field until the switches are painted, at a CPU
 // four times slower (Chromium's own throttling), read from Chromium's
 // performance timeline: from the key's dispatch to the end of the first paint
-// after its input event. 100 keys; median and slowest. Then how much of a
-// keystroke the switch bank's calls take (parse, clear, show) on a plain grid.
+// after its input event. 100 keys; median and slowest. That time includes the
+// wait for the display's next frame, which no page can shorten: the keys come
+// at phases spread evenly over a frame, as a person's do, and beside it stands
+// the key's own work, the main thread busy from the key to that paint
+// (handlers, the field's editing, style, layout, paint), which must fit in one
+// frame. Then how much of a keystroke the switch bank's calls take (parse,
+// clear, show) on a plain grid.
 //   node tests/bench/web/keystroke.mjs      (after tests/scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
 import { serve } from '../../web/serve.mjs';
 import { SITE } from '../../web/site.mjs';
 
 const KEYS = 100;
+const FRAME = 1000 / 60;
 const server = await serve(SITE);
 const page = await openPage('chromium');
 try {
@@ -18,26 +24,40 @@ try {
   const cdp = await tab.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await tab.focus('#Edit2');
-  await tab.tracing.start({ categories: ['devtools.timeline'] });
-  // Addresses typed and wiped in turn, each key in a frame of its own.
+  await tab.tracing.start({ categories: ['devtools.timeline', 'toplevel'] });
+  // Addresses typed and wiped in turn, each key in a frame of its own, the
+  // k-th at k times the golden ratio of a frame after a frame begins: evenly
+  // spread phases, the same every run.
   const typed = '517 $3FF 1023 0x2A ';
   for (let key = 0; key < KEYS; ++key) {
     const character = typed[key % typed.length];
     if (character === ' ' && key % 2) await tab.keyboard.press('Backspace');
     else await tab.keyboard.type(character);
-    await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 30))));
+    const phase = 2 * FRAME + ((key * 0.6180339887) % 1) * FRAME;
+    await tab.evaluate((pause) => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, pause))), phase);
   }
   const trace = JSON.parse(Buffer.from(await tab.tracing.stop()).toString());
   const events = trace.traceEvents.filter((event) => event.ph === 'X');
   const keydowns = events.filter((event) => event.name === 'EventDispatch' && event.args.data?.type === 'keydown');
   const inputs = events.filter((event) => event.name === 'EventDispatch' && event.args.data?.type === 'input');
   const paints = events.filter((event) => event.name === 'Paint').sort((a, b) => a.ts - b.ts);
-  const latencies = keydowns.map((keydown) => {
+  const mainThread = keydowns[0].tid;
+  const tasks = events.filter((event) => event.tid === mainThread && event.name === 'ThreadControllerImpl::RunTask');
+  const sorted = (values) => values.sort((a, b) => a - b);
+  const latencies = [];
+  const work = [];
+  for (const keydown of keydowns) {
     const input = inputs.find((event) => event.ts >= keydown.ts);
     const from = input ? input.ts + input.dur : keydown.ts + keydown.dur;
     const paint = paints.find((event) => event.ts >= from);
-    return (paint.ts + paint.dur - keydown.ts) / 1000;
-  }).sort((a, b) => a - b);
+    const end = paint.ts + paint.dur;
+    latencies.push((end - keydown.ts) / 1000);
+    // The tasks that ran from the key to its paint, as far as they did.
+    work.push(tasks.reduce((busy, task) =>
+      busy + Math.max(0, Math.min(end, task.ts + task.dur) - Math.max(keydown.ts, task.ts)), 0) / 1000);
+  }
+  sorted(latencies);
+  sorted(work);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   const core = await tab.evaluate(async (rounds) => {
     const files = document.querySelector('script[type=module]').src;
@@ -54,9 +74,10 @@ try {
     }
     return (performance.now() - start) / rounds;
   }, 2000);
-  const median = latencies[Math.floor(latencies.length / 2)];
   console.log(`keys measured: ${latencies.length} (CPU 4x slower)`);
-  console.log(`key to switches painted: median ${median.toFixed(2)} ms, slowest ${latencies.at(-1).toFixed(2)} ms (one frame: 16.7 ms)`);
+  const middle = (values) => values[Math.floor(values.length / 2)];
+  console.log(`key to switches painted: median ${middle(latencies).toFixed(2)} ms, slowest ${latencies.at(-1).toFixed(2)} ms (with the wait for the next frame)`);
+  console.log(`the key's own work: median ${middle(work).toFixed(2)} ms, slowest ${work.at(-1).toFixed(2)} ms (one frame: ${FRAME.toFixed(1)} ms)`);
   console.log(`the switch bank's calls of one keystroke (parse, clear, show; plain cells): ${(core * 1000).toFixed(1)} µs`);
 } finally {
   await page.close();
