@@ -100,6 +100,21 @@ for dpi in dpis[1:]:
                 faults.append(f"{dpi} dpi, {language}: the {name} is {width} px wide, "
                               f"{base_width * scale:.1f} expected ({base_width} at {base} dpi)")
 
+# Texts of capitals, digits and "!" only are as high as their font height
+# times the scale times the face's capital height (one ratio for all of
+# them), within a pixel and a half: the field's 20 pixels as well as the
+# grid's 13.
+heights = {name: height for name, _, height in TEXTS}
+capitals = [name for name in heights if name in ("ERROR!", "field") or name.endswith(("header", "cell"))]
+for (dpi, language), sizes in windows.items():
+    scale = dpi / 96
+    ratios = sorted(sizes[name][1] / (heights[name] * scale) for name in capitals if name in sizes)
+    face = ratios[len(ratios) // 2]
+    for name in capitals:
+        if name in sizes and abs(sizes[name][1] - face * heights[name] * scale) > 1.5:
+            faults.append(f"{dpi} dpi, {language}: the {name} is {sizes[name][1]} px high, "
+                          f"{face * heights[name] * scale:.1f} expected of {heights[name]} px type")
+
 # The figures: ink heights (and widths) of a text of each font height.
 shown = ("notice", "address label", "field", "ERROR!", "S1 header", "S2 OFF cell", "exit button")
 print("ink WxH in German:  dpi  " + "  ".join(f"{name:>13}" for name in shown))

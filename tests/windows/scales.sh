@@ -20,12 +20,18 @@ queue=scales-$$
 set_scale() {
   timeout -k 5 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
-# steady PICTURE: the window pictured twice in a row the same (PPM, which
-# holds nothing but the pixels); the last take is in PICTURE.
+still_since=0
+# steady PICTURE: the window pictured the same for longer than the caret
+# takes to blink (so no caret shows and no key is still on its way); the
+# last take is in PICTURE (PPM, which holds nothing but the pixels).
 steady() {
   import -window "$window" "ppm:$pictures/take.ppm"
-  if cmp -s "$pictures/take.ppm" "$1"; then return 0; fi
+  if cmp -s "$pictures/take.ppm" "$1"; then
+    [ $(($(date +%s%N) - still_since)) -ge 1200000000 ]
+    return
+  fi
   mv "$pictures/take.ppm" "$1"
+  still_since=$(date +%s%N)
   return 1
 }
 # changed BEFORE AFTER: the window steady, and other than BEFORE.
@@ -52,8 +58,9 @@ for dpi in 96 120 144 192; do
 
   # 341 sets every other switch, so ON and OFF cells lie side by side; the
   # "!" makes the text no address, and ERROR! shows. Tab takes the caret out
-  # of the field, where it would be read as a stroke of the text.
-  wait_until 20 steady "$pictures/before.ppm" || fail "at $dpi dpi the window never stood still"
+  # of the field, where it would be read as a stroke of the text (and where
+  # its blinking keeps the window from standing still).
+  import -window "$window" "ppm:$pictures/before.ppm"
   xdotool type --window "$window" --delay 20 '341!'
   xdotool key --window "$window" Tab
   for language in de:'' en:alt+e fr:alt+f; do
@@ -78,7 +85,6 @@ for dpi in 96 120 144 192; do
   echo "at $dpi dpi: the window ${width}x${height}, pictured in three languages and printed"
 done
 
-/usr/bin/python3 "$here/measure-scales.py" "$pictures" 96 120 144 192
 # DIPSWITCH_KEEP_PICTURES=DIR keeps the pictures and pages, to look at.
 if [ -n "${DIPSWITCH_KEEP_PICTURES:-}" ]; then
   for picture in "$pictures"/window-*.ppm "$pictures"/page-*.ppm; do
@@ -86,3 +92,4 @@ if [ -n "${DIPSWITCH_KEEP_PICTURES:-}" ]; then
     convert "$picture" "$DIPSWITCH_KEEP_PICTURES/windows-$name.png"
   done
 fi
+/usr/bin/python3 "$here/measure-scales.py" "$pictures" 96 120 144 192
