@@ -3,6 +3,7 @@
 // on a phone-sized page with touch.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 import { ENGINES } from './engines.mjs';
 import { ALL_SWITCHES, messageBox, openSite, readState, typeAddress } from './site.mjs';
 
@@ -219,8 +220,9 @@ for (const engine of ENGINES) {
       const startedOver = async () => {
         const ready = await page.evaluate(() => document.documentElement.lang === 'de'
           && !document.getElementById('Edit2').readOnly);
-        return ready && JSON.stringify(await readState(page))
-          === JSON.stringify({ text: '0', on: [], oneStatePerSwitch: true, error: '' });
+        // Compared as values: WebKit's driver hands back an object's keys in
+        // an order of its own.
+        return ready && isDeepStrictEqual(await readState(page), { text: '0', on: [], oneStatePerSwitch: true, error: '' });
       };
       const deadline = Date.now() + 30000;
       while (!(await page.closed()) && !(await startedOver().catch(() => false))) {
