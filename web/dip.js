@@ -31,13 +31,8 @@ await Dispatch(async () => {
 
 function FormCreate() {
   // Parking the current cell runs the grid's click handling once, which
-  // writes the address of the (empty) ON row into the field: "0". The
-  // window's field held its layout's "512" until then, so its change
-  // handler ran; the page's field shows "0" from its first paint, so the
-  // handler is run here, as in the window (and the first keystroke does not
-  // wait for it to be compiled).
+  // writes the address of the (empty) ON row into the field: "0".
   StringGrid1.SetRow(PARKING_ROW);
-  Edit2Change();
   bank.LabelHeader();
   for (let col = 0; col < SWITCH_COUNT; ++col) StringGrid1.SetCells(col, OFF_ROW, 'OFF');
 }
@@ -163,9 +158,4 @@ if (bank) {
   Edit2.element.focus();
 }
 
-// Once the page has loaded: the worker's first install fetches every file
-// again, which must not compete with the page's own loading.
-if ('serviceWorker' in navigator) {
-  if (document.readyState === 'complete') navigator.serviceWorker.register('sw.js');
-  else addEventListener('load', () => navigator.serviceWorker.register('sw.js'), { once: true });
-}
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
