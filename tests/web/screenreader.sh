@@ -43,9 +43,9 @@ step "Up sets S4 OFF" "S4 OFF, DMX-Adresse: 517" key Up
 step "Tab to the English button" "English push button" key Tab
 step "Shift+Tab back into the grid" "table with 3 rows 10 columns.*OFF" key shift+Tab
 step "Shift+Tab to the field" "DMX-Adresse: entry 517 selected" key shift+Tab
+step "English" "DMX Address" key Tab Tab Return shift+Tab shift+Tab
 step "type 5x" "ERROR!" type --delay 100 5x
 step "empty the field" "" key ctrl+a BackSpace
 step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
-step "Enter closes the message" "DMX-Adresse: entry 1" key Return
-step "English" "DMX Address" key Tab Tab Return shift+Tab shift+Tab
+step "Enter closes the message" "DMX Address: entry 1" key Return
 echo "PASS: Orca said what each step needs"
