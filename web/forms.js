@@ -173,8 +173,11 @@ export class TStringGrid {
     for (const row of this.rows.slice(1)) {
       row.forEach((cell, index) => cell.classList.toggle('framed', index === col));
     }
-    const shown = this.rows.slice(1).findIndex((row, index) => this.Cells(col, index + 1) !== '');
-    if (shown >= 0) this.table.setAttribute('aria-activedescendant', this.rows[shown + 1][col].id);
+    for (let row = 1; row < this.LastRow; ++row) {
+      if (this.Cells(col, row) === '') continue;
+      this.table.setAttribute('aria-activedescendant', this.rows[row][col].id);
+      break;
+    }
   }
 
   // Said by a screen reader as soon as it is idle.

@@ -91,14 +91,15 @@ try {
     return (performance.now() - start) / rounds;
   }, 2000);
   console.log(`keys measured: ${KEYS} in the page, ${KEYS} in a bare field, in turns of ${TURN} (CPU 4x slower)`);
+  const medianWork = {};
   for (const [name, what] of [['page', 'the page'], ['bare', 'a bare field']]) {
     const latencies = sorted(measured[name].map((key) => key.latency));
     const work = sorted(measured[name].map((key) => key.work));
+    medianWork[name] = middle(work);
     console.log(`${what}: key to paint median ${middle(latencies).toFixed(2)} ms, slowest ${latencies.at(-1).toFixed(2)} ms;`
-      + ` the key's own work median ${middle(work).toFixed(2)} ms, slowest ${work.at(-1).toFixed(2)} ms (one frame: ${FRAME.toFixed(1)} ms)`);
+      + ` the key's own work median ${medianWork[name].toFixed(2)} ms, slowest ${work.at(-1).toFixed(2)} ms (one frame: ${FRAME.toFixed(1)} ms)`);
   }
-  const ratio = middle(sorted(measured.page.map((key) => key.work))) / middle(sorted(measured.bare.map((key) => key.work)));
-  console.log(`the page's work per key over a bare field's: ${ratio.toFixed(2)}`);
+  console.log(`the page's work per key over a bare field's: ${(medianWork.page / medianWork.bare).toFixed(2)}`);
   console.log(`the switch bank's calls of one keystroke (parse, clear, show; plain cells): ${(core * 1000).toFixed(1)} µs`);
 } finally {
   await page.close();
