@@ -33,6 +33,11 @@ GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kio
 started
 # The field holds the focus at opening.
 focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
+# Orca may still present the page as it loads, in browse mode, where digits
+# are its own keys: to the notice and back, as a user would, puts the field
+# in focus mode.
+step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 push button" key shift+Tab
+step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
 step "type 517" "7" type --delay 100 517
 step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
 step "Right onto S2" "S2 column header OFF" key Right
