@@ -1,0 +1,193 @@
+#include "rig.h"
+
+#include "switchtable.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace rig {
+
+namespace {
+
+// Decimal digits only, at most nine of them: a patch has no signs or hex.
+std::optional<int> readNumber(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (const char ch : digits) {
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The last channel a fixture uses; one where its count is not known.
+int lastChannel(const Fixture &fixture)
+{
+    return fixture.at.address + std::max(fixture.channels, 1) - 1;
+}
+
+} // namespace
+
+int SwitchBank::flags() const
+{
+    return (nineSwitches ? 1 : 0) | (addressLessOne ? 2 : 0) | (onDown ? 4 : 0);
+}
+
+SwitchBank SwitchBank::fromFlags(int flags)
+{
+    return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+}
+
+std::optional<PatchAddress> readPatchAddress(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.empty())
+        return PatchAddress{};
+    const auto separator = text.find_first_of("./:");
+    if (separator == std::string_view::npos) {
+        const auto absolute = readNumber(text);
+        if (!absolute || *absolute > kMaxUniverse * kUniverseSize)
+            return std::nullopt;
+        if (*absolute == 0)
+            return PatchAddress{};
+        return PatchAddress{(*absolute - 1) / kUniverseSize + 1, (*absolute - 1) % kUniverseSize + 1};
+    }
+    const auto universe = readNumber(trimmed(text.substr(0, separator)));
+    const auto address = readNumber(trimmed(text.substr(separator + 1)));
+    if (!universe || !address || *address > kUniverseSize || *universe > kMaxUniverse)
+        return std::nullopt;
+    if (*address == 0)
+        return PatchAddress{};
+    if (*universe == 0)
+        return std::nullopt;
+    return PatchAddress{*universe, *address};
+}
+
+std::optional<unsigned> switchesOn(int address, SwitchBank bank)
+{
+    const int value = address - (bank.addressLessOne ? 1 : 0);
+    const int highest = bank.nineSwitches ? (1 << (switchbank::kSwitchCount - 1)) - 1 : switchbank::kMaxAddress;
+    if (value < 0 || value > highest)
+        return std::nullopt;
+    switchbank::SwitchTable table;
+    switchbank::clear(table);
+    switchbank::showAddress(table, value);
+    unsigned on = 0;
+    for (int col = 0; col < switchbank::kSwitchCount; ++col) {
+        if (table.cell(col, switchbank::kOnRow) == switchbank::kOnText)
+            on |= 1u << col;
+    }
+    return on;
+}
+
+std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const std::vector<std::string> &ids)
+{
+    std::vector<Problem> problems;
+    const int count = int(fixtures.size());
+
+    // Overlaps: each universe's fixtures by address; a fixture that starts at
+    // or before the furthest end so far shares channels with the fixture that
+    // reaches there.
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) {
+        if (fixtures[std::size_t(i)].at.patched())
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto &x = fixtures[std::size_t(a)].at;
+        const auto &y = fixtures[std::size_t(b)].at;
+        return x.universe != y.universe ? x.universe < y.universe
+                                        : x.address != y.address ? x.address < y.address : a < b;
+    });
+    std::vector<int> overlapsWith(std::size_t(count), -1);
+    int reaching = -1; // the fixture of this universe whose channels end furthest
+    for (const int i : order) {
+        const Fixture &fixture = fixtures[std::size_t(i)];
+        if (reaching >= 0 && fixtures[std::size_t(reaching)].at.universe == fixture.at.universe
+            && fixture.at.address <= lastChannel(fixtures[std::size_t(reaching)])) {
+            overlapsWith[std::size_t(i)] = reaching;
+            if (lastChannel(fixture) > lastChannel(fixtures[std::size_t(reaching)]))
+                reaching = i;
+        } else {
+            reaching = i;
+        }
+    }
+
+    std::unordered_map<std::string_view, int> firstWithId;
+    for (int i = 0; i < count; ++i) {
+        const Fixture &fixture = fixtures[std::size_t(i)];
+        if (const int other = overlapsWith[std::size_t(i)]; other >= 0)
+            problems.push_back({ProblemKind::Overlap, i, other});
+        if (fixture.at.patched()) {
+            if (lastChannel(fixture) > kUniverseSize)
+                problems.push_back({ProblemKind::PastUniverseEnd, i});
+            if (!switchesOn(fixture.at.address, fixture.bank))
+                problems.push_back({ProblemKind::NotSettable, i});
+        }
+        if (std::size_t(i) < ids.size() && !ids[std::size_t(i)].empty()) {
+            const auto [first, added] = firstWithId.try_emplace(ids[std::size_t(i)], i);
+            if (!added)
+                problems.push_back({ProblemKind::DuplicateId, i, first->second});
+        }
+        if (fixture.channels <= 0)
+            problems.push_back({ProblemKind::UnknownChannels, i});
+    }
+    return problems;
+}
+
+std::vector<PatchAddress> placeFixtures(const std::vector<Fixture> &fixtures, int count, int channels,
+                                        PatchAddress start, int gap)
+{
+    std::vector<PatchAddress> placed;
+    if (count <= 0 || channels <= 0 || channels > kUniverseSize || gap < 0 || start.universe < 1
+        || start.address < 1 || start.address > kUniverseSize)
+        return placed;
+    // Every universe's used channels as first -> last, merged as they come.
+    std::map<int, std::map<int, int>> used;
+    const auto use = [&](int universe, int first, int last) { used[universe][first] = std::max(used[universe][first], last); };
+    for (const Fixture &fixture : fixtures) {
+        if (fixture.at.patched())
+            use(fixture.at.universe, fixture.at.address, lastChannel(fixture));
+    }
+    PatchAddress at = start;
+    while (int(placed.size()) < count) {
+        if (at.address + channels - 1 > kUniverseSize)
+            at = {at.universe + 1, 1};
+        if (at.universe > kMaxUniverse)
+            break;
+        const int last = at.address + channels - 1;
+        // The first used range that ends at or after this start and begins
+        // before this end stands in the way: start again after it.
+        int blockedUntil = 0;
+        const auto &ranges = used[at.universe];
+        for (auto range = ranges.begin(); range != ranges.end() && range->first <= last; ++range) {
+            if (range->second >= at.address)
+                blockedUntil = std::max(blockedUntil, range->second);
+        }
+        if (blockedUntil > 0) {
+            at.address = blockedUntil + 1;
+            continue;
+        }
+        placed.push_back(at);
+        use(at.universe, at.address, last);
+        at.address = last + 1 + gap;
+        if (at.address > kUniverseSize)
+            at = {at.universe + 1, 1};
+    }
+    return placed;
+}
+
+} // namespace rig
