@@ -25,6 +25,7 @@ const Button1 = byId('Button1');
 const Button2 = byId('Button2');
 const Button3 = byId('Button3');
 const Button4 = byId('Button4');
+const RigButton = byId('RigButton');
 let bank;
 // A switch bank that cannot be loaded is reported as any error is; the
 // page then takes no input.
@@ -99,12 +100,13 @@ function AnnounceSwitch(col) {
   StringGrid1.Announce(`${StringGrid1.Cells(col, HEADER_ROW)} ${state}, ${Label1.textContent} ${Edit2.Text}`);
 }
 
-function SetCaptions(language, address, switchSettings, exit) {
+function SetCaptions(language, address, switchSettings, exit, rig) {
   document.title = 'Velkaro';
   document.documentElement.lang = language;
   Label1.textContent = address;
   Label2.textContent = switchSettings;
   SetCaption(Button1, exit);
+  RigButton.textContent = rig;
 }
 
 function SetAccessibleNames(print, switches) {
@@ -113,17 +115,17 @@ function SetAccessibleNames(print, switches) {
 }
 
 function Button2Click() {
-  SetCaptions('en', 'DMX Address:', 'DIP Switch Settings', 'E&nd');
+  SetCaptions('en', 'DMX Address:', 'DIP Switch Settings', 'E&nd', 'Rig');
   SetAccessibleNames('Print', 'DIP switches');
 }
 
 function Button3Click() {
-  SetCaptions('de', 'DMX-Adresse:', 'DIP-Schalter-Einstellungen:', 'E&nde');
+  SetCaptions('de', 'DMX-Adresse:', 'DIP-Schalter-Einstellungen:', 'E&nde', 'Rig');
   SetAccessibleNames('Drucken', 'DIP-Schalter');
 }
 
 function Button4Click() {
-  SetCaptions('fr', 'Adresse DMX:', 'Réglage Interrupteurs DIP', '&Quitter');
+  SetCaptions('fr', 'Adresse DMX:', 'Réglage Interrupteurs DIP', '&Quitter', 'Parc');
   SetAccessibleNames('Imprimer', 'Interrupteurs DIP');
 }
 
@@ -143,6 +145,13 @@ function SpeedButton1Click() {
   window.print();
 }
 
+// The rig: a view of its own at #rig (so the back button and the installed
+// app's start reach it), its code loaded when it is first shown.
+async function ShowView() {
+  const rig = location.hash === '#rig';
+  if (rig || byId('Rig')) (await import('./rig.js')).ShowRig(rig);
+}
+
 if (bank) {
   StringGrid1.OnClick = Dispatch(StringGrid1Click);
   Edit2.OnChange = Dispatch(Edit2Change);
@@ -154,11 +163,14 @@ if (bank) {
   Button2.addEventListener('click', Dispatch(Button2Click));
   Button3.addEventListener('click', Dispatch(Button3Click));
   Button4.addEventListener('click', Dispatch(Button4Click));
+  RigButton.addEventListener('click', () => { location.hash = 'rig'; });
+  addEventListener('hashchange', Dispatch(ShowView));
   FormCreate();
   // Typing waits for the handlers, so no keystroke goes unseen. The field
   // holds the focus at opening, its text selected.
   Edit2.element.readOnly = false;
   Edit2.element.focus();
+  if (location.hash === '#rig') Dispatch(ShowView)();
 }
 
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');

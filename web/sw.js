@@ -10,7 +10,10 @@ const CACHE = `dipswitch-${VERSION}`;
 const FILES = [
   './', 'index.html', 'manifest.webmanifest',
   'icon-32.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
-  ...['dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm'].map((file) => `${VERSION}/${file}`),
+  ...['dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm',
+    // The rig, kept with the rest even where it was never opened online.
+    'rig.js', 'rig.css', 'rigtexts.js', 'rigcore.js', 'rigcore.wasm', 'rigstore.js',
+    'patch.js', 'patcherror.js', 'csv.js', 'qxw.js', 'mvr.js', 'zip.js'].map((file) => `${VERSION}/${file}`),
 ];
 
 self.addEventListener('install', (event) => {

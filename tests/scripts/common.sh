@@ -106,6 +106,8 @@ build_windows() {
 # service worker keeps them under the same name. Each build replaces the
 # site whole.
 WEB_VERSIONED_FILES=(dip.css dip.js forms.js switchbank.js core.wasm)
+# The rig's files: loaded when the rig is first opened, kept offline with the rest.
+WEB_RIG_FILES=(rig.js rig.css rigtexts.js rigcore.js rigstore.js patch.js patcherror.js csv.js qxw.js mvr.js zip.js)
 build_web() {
   local core=$WEB_BUILD_DIR/core site=$WEB_BUILD_DIR/site
   local new=$WEB_BUILD_DIR/site.new
@@ -119,6 +121,7 @@ build_web() {
   mkdir -p "$new/files"
   cp "$ROOT"/web/{index.html,manifest.webmanifest} "$new/"
   cp "$ROOT"/web/{dip.css,dip.js,forms.js,switchbank.js} "$core/core.wasm" "$new/files/"
+  (cd "$ROOT/web" && cp "${WEB_RIG_FILES[@]}" "$new/files/") && cp "$core/rigcore.wasm" "$new/files/"
   # Pictures only: a browser draws an SVG icon by building a document for it
   # on the page's main thread, while the page loads.
   local icon=$ROOT/resources/org.velkaro.dipswitch.svg

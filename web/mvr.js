@@ -1,0 +1,63 @@
+// The fixtures of an MVR file (My Virtual Rig, DIN SPEC 15801): the scene's
+// every Fixture, wherever it is nested, with its channel count from the
+// mode of its GDTF file (DIN SPEC 15800) in the same archive.
+import { openZip } from './zip.js';
+import { LIMITS, PatchError, childText, readXml } from './patcherror.js';
+
+const SCENE = 'GeneralSceneDescription.xml';
+const fromUtf8 = new TextDecoder();
+
+// The channel count of each mode of a GDTF file: the highest offset of the
+// mode's first DMX break. None where the file cannot be read.
+async function modeChannels(archive, spec, budget) {
+  const name = /\.gdtf$/i.test(spec) ? spec : `${spec}.gdtf`;
+  if (!archive.has(name)) return new Map();
+  const gdtf = await openZip(new Blob([await archive.read(name)]), name, budget);
+  if (!gdtf.has('description.xml')) return new Map();
+  const description = readXml(fromUtf8.decode(await gdtf.read('description.xml')), `${name}/description.xml`);
+  const modes = new Map();
+  for (const mode of description.getElementsByTagName('DMXMode')) {
+    let count = 0;
+    for (const channel of mode.getElementsByTagName('DMXChannel')) {
+      const dmxBreak = channel.getAttribute('DMXBreak') ?? '1';
+      if (dmxBreak !== '1') continue;
+      for (const offset of (channel.getAttribute('Offset') ?? '').split(',')) {
+        if (/^\s*\d+\s*$/.test(offset)) count = Math.max(count, Number(offset));
+      }
+    }
+    modes.set(mode.getAttribute('Name'), count);
+  }
+  return modes;
+}
+
+export async function readMvr(blob, file) {
+  const budget = { left: LIMITS.inflatedBytes };
+  const archive = await openZip(blob, file, budget);
+  if (!archive.has(SCENE)) throw new PatchError('noScene', { file });
+  const scene = readXml(fromUtf8.decode(await archive.read(SCENE)), SCENE);
+  const all = scene.getElementsByTagName('Fixture');
+  if (all.length > LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
+  const types = new Map(); // GDTF spec -> its modes' channel counts
+  const fixtures = [];
+  for (const fixture of all) {
+    const spec = childText(fixture, 'GDTFSpec');
+    if (!types.has(spec)) types.set(spec, spec ? await modeChannels(archive, spec, budget) : new Map());
+    let address = '';
+    for (const child of fixture.children) {
+      if (child.localName !== 'Addresses') continue;
+      for (const candidate of child.children) {
+        if ((candidate.getAttribute('break') ?? '0') === '0') { address = candidate.textContent.trim(); break; }
+      }
+    }
+    const name = fixture.getAttribute('name') ?? '';
+    fixtures.push({
+      id: childText(fixture, 'FixtureID'),
+      name,
+      type: spec.replace(/\.gdtf$/i, '') || name,
+      address,
+      channels: types.get(spec).get(childText(fixture, 'GDTFMode')) ?? 0,
+      set: false,
+    });
+  }
+  return { fixtures };
+}

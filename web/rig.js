@@ -1,0 +1,478 @@
+// The rig: the console's patch as a list of fixtures with the switches each
+// must have, the problems of the patch, and a walk through the rig one
+// fixture at a time. Loaded when the rig is first opened; the rules come
+// from the rig's own module, the switch patterns from the switch bank.
+import { Dispatch, ShowMessage } from './forms.js';
+import { LoadRigCore } from './rigcore.js';
+import { PatchError, readPatchFile, readPatchText } from './patch.js';
+import { openRigStore } from './rigstore.js';
+import { TEXTS } from './rigtexts.js';
+
+const ROWS_AT_ONCE = 100; // rows built at a time; more as the list is scrolled
+const SWITCH_COUNT = 10;
+
+const [core, store] = await Promise.all([
+  LoadRigCore(fetch(new URL('rigcore.wasm', import.meta.url))),
+  openRigStore(),
+  new Promise((resolve, reject) => {
+    const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('rig.css', import.meta.url) });
+    style.onload = resolve;
+    style.onerror = () => reject(new Error('rig.css'));
+    document.head.append(style);
+  }),
+]);
+
+let rig = null; // { serial, name, fixtures: [{ id, name, type, universe, address, channels }] }
+let ticks = new Set(); // indexes of the fixtures set
+let banks = new Map(); // fixture type -> switch bank flags
+let order = []; // indexes of the patched fixtures, by universe and address
+let notes = new Map(); // index -> the texts of its problems
+let problems = [];
+let shownRows = 0;
+let walkAt = 0; // position in order
+let wakeLock = null;
+const tabs = new BroadcastChannel('dipswitch-rig');
+
+const t = () => TEXTS[document.documentElement.lang] ?? TEXTS.en;
+
+// An element with properties and children.
+function make(tag, { dataset, ...properties } = {}, ...children) {
+  const element = Object.assign(document.createElement(tag), properties);
+  Object.assign(element.dataset, dataset);
+  element.append(...children);
+  return element;
+}
+// A labelled field: the label's text follows the language.
+const labelled = (key, input) => make('label', {}, make('span', { dataset: { text: key } }), input);
+const numberInput = (id, value, min, max) =>
+  make('input', { id, type: 'number', inputMode: 'numeric', value, min, max, required: true });
+
+// The view, built once.
+const announcer = make('p', { className: 'unseen', ariaLive: 'polite' });
+const fileInput = make('input', { id: 'PatchFile', type: 'file', accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
+const pasteArea = make('textarea', { id: 'PatchText', rows: 3, spellcheck: false });
+const readButton = make('button', { type: 'button', id: 'ReadPatch', dataset: { text: 'read' } });
+const addForm = make('form', { id: 'AddFixtures' },
+  labelled('name', make('input', { id: 'AddName', required: true, value: 'Spot' })),
+  labelled('count', numberInput('AddCount', 1, 1, 512)),
+  labelled('channels', numberInput('AddChannels', 1, 1, 512)),
+  labelled('universe', numberInput('AddUniverse', 1, 1, 65535)),
+  labelled('address', numberInput('AddAddress', 1, 1, 512)),
+  labelled('gap', numberInput('AddGap', 0, 0, 511)),
+  make('button', { dataset: { text: 'add' } }));
+const summary = make('p', { id: 'RigSummary' });
+const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
+const problemList = make('ul');
+const problemRegion = make('section', { id: 'Problems', role: 'region' },
+  make('h2', { id: 'ProblemsTitle', dataset: { text: 'problems' } }), problemList);
+problemRegion.setAttribute('aria-labelledby', 'ProblemsTitle');
+const bankList = make('div', { id: 'BankList' });
+const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set']
+  .map((key) => make('th', { scope: 'col', dataset: { text: key } })));
+const tableBody = make('tbody');
+const table = make('table', { id: 'RigTable' }, make('thead', {}, headRow), tableBody);
+const moreRows = make('p', { className: 'more' });
+const unpatchedList = make('ul', { id: 'NotPatched' });
+const list = make('div', { id: 'RigList' },
+  make('div', { className: 'open' },
+    labelled('openFile', fileInput),
+    make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
+  make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm),
+  summary, walkButton, problemRegion,
+  make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
+  make('div', { className: 'scroll' }, table), moreRows,
+  make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
+
+const walkCount = make('p', { id: 'WalkCount' });
+const walkFixture = make('p', { id: 'WalkFixture' });
+const walkPlace = make('p', { id: 'WalkPlace' });
+const walkGrid = make('table', { className: 'switches' });
+const walkSet = make('input', { type: 'checkbox', id: 'WalkSet' });
+const walkPrevious = make('button', { type: 'button', id: 'WalkPrevious', dataset: { text: 'previous' } });
+const walkNext = make('button', { type: 'button', id: 'WalkNext', dataset: { text: 'next' } });
+const walkJump = make('input', { id: 'WalkJump', type: 'search', enterKeyHint: 'go', autocomplete: 'off' });
+const walkOnlyUnset = make('input', { type: 'checkbox', id: 'WalkOnlyUnset' });
+const walkList = make('button', { type: 'button', id: 'WalkClose', dataset: { text: 'backToList' } });
+const walk = make('section', { id: 'Walk', hidden: true },
+  make('h2', { id: 'WalkTitle', dataset: { text: 'walk' } }), walkCount,
+  make('div', { className: 'card' }, walkFixture, walkPlace, walkGrid,
+    make('label', { className: 'tick' }, walkSet, make('span', { dataset: { text: 'set' } }))),
+  make('div', { className: 'steps' }, walkPrevious, walkNext),
+  labelled('jump', walkJump),
+  make('label', { className: 'tick' }, walkOnlyUnset, make('span', { dataset: { text: 'onlyUnset' } })),
+  walkList);
+walk.setAttribute('aria-labelledby', 'WalkTitle');
+
+const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset: { text: 'calculator' } });
+const view = make('section', { id: 'Rig', hidden: true },
+  make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
+  list, walk, announcer);
+view.setAttribute('aria-labelledby', 'RigTitle');
+document.body.append(view);
+
+// Fixture i as the technician reads it: its ID and name.
+const label = (i) => [rig.fixtures[i].id, rig.fixtures[i].name].filter(Boolean).join(' ');
+const flagsOf = (fixture) => banks.get(fixture.type) ?? 0;
+const switchesOf = (fixture) => core.switchesOn(fixture.address, flagsOf(fixture));
+const lastChannel = (fixture) => fixture.address + Math.max(fixture.channels, 1) - 1;
+
+// The problems, and every fixture's notes of them, again: after reading a
+// patch or changing a switch bank or a channel count.
+function Recompute() {
+  const fixtures = rig?.fixtures ?? [];
+  problems = rig ? core.findProblems(fixtures, banks) : [];
+  order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
+  order.sort((a, b) => fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b);
+  notes = new Map();
+  for (const problem of problems) {
+    const text = ProblemText(problem);
+    for (const i of [problem.fixture, problem.other]) {
+      if (i >= 0) notes.set(i, [...(notes.get(i) ?? []), text]);
+    }
+  }
+}
+
+function ProblemText({ kind, fixture, other }) {
+  const f = rig.fixtures[fixture];
+  const say = t().problem[kind];
+  switch (kind) {
+    case 1: return say(label(fixture), label(other), f.universe);
+    case 2: return say(label(fixture), lastChannel(f));
+    case 3: return say(label(fixture), f.address);
+    case 4: return say(label(fixture), label(other));
+    default: return say(label(fixture));
+  }
+}
+
+// The texts of the current language, then everything that shows the rig.
+function Render() {
+  const texts = t();
+  for (const element of view.querySelectorAll('[data-text]')) element.textContent = texts[element.dataset.text];
+  table.setAttribute('aria-label', texts.rig);
+  walkSet.setAttribute('aria-describedby', 'WalkFixture');
+  RenderSummary();
+  problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
+    make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },
+      ProblemText(problem)))) : [make('li', {}, texts.noProblems)]));
+  RenderBanks();
+  tableBody.replaceChildren();
+  shownRows = 0;
+  ShowMoreRows();
+  unpatchedList.replaceChildren(...(rig?.fixtures ?? []).flatMap((fixture, i) =>
+    (fixture.address ? [] : [make('li', {}, label(i))])));
+  if (!walk.hidden) ShowWalk(false);
+}
+
+function RenderSummary() {
+  const texts = t();
+  summary.textContent = rig ? texts.summary(order.length, ticks.size) : texts.empty;
+  walkButton.disabled = order.length === 0;
+  walkCount.textContent = texts.setOf(ticks.size, order.length);
+}
+
+// Rows are built as they come near the screen; a screen reader is told the
+// whole table's size all the same.
+function ShowMoreRows() {
+  const texts = t();
+  const until = Math.min(order.length, shownRows + ROWS_AT_ONCE);
+  const rows = [];
+  for (; shownRows < until; ++shownRows) {
+    const i = order[shownRows];
+    const fixture = rig.fixtures[i];
+    const on = switchesOf(fixture);
+    const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
+    tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
+    const name = make('td', {}, fixture.name);
+    for (const note of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, note));
+    const row = make('tr', { className: notes.has(i) ? 'has-problem' : '', dataset: { fixture: i } },
+      make('td', {}, fixture.id), name,
+      make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
+      make('td', {}, fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?'),
+      make('td', {}, on ? on.map((s) => `S${s}`).join(' ') : texts.cannotSet),
+      make('td', {}, tick));
+    row.setAttribute('aria-rowindex', shownRows + 2);
+    rows.push(row);
+  }
+  tableBody.append(...rows);
+  table.setAttribute('aria-rowcount', order.length + 1);
+  moreRows.hidden = shownRows >= order.length;
+}
+new IntersectionObserver((entries) => {
+  if (entries.some((entry) => entry.isIntersecting) && rig && shownRows < order.length) ShowMoreRows();
+}, { rootMargin: '400px' }).observe(moreRows);
+
+// Each fixture type's switch bank, kept on the device for the next rig; and
+// the channel count of a type whose count the patch does not give.
+function RenderBanks() {
+  const texts = t();
+  const types = [...new Set((rig?.fixtures ?? []).map((fixture) => fixture.type))];
+  bankList.replaceChildren(...types.map((type) => {
+    const flags = banks.get(type) ?? 0;
+    const kind = make('select', {},
+      make('option', { value: 0, selected: !(flags & 1) }, texts.bankTen),
+      make('option', { value: 1, selected: !!(flags & 1) }, texts.bankNine));
+    const lessOne = make('input', { type: 'checkbox', checked: !!(flags & 2) });
+    const onDown = make('input', { type: 'checkbox', checked: !!(flags & 4) });
+    const changed = Dispatch(() => SetBank(type, Number(kind.value) | (lessOne.checked ? 2 : 0) | (onDown.checked ? 4 : 0)));
+    for (const input of [kind, lessOne, onDown]) input.addEventListener('change', changed);
+    kind.setAttribute('aria-label', `${texts.banks}: ${type}`);
+    const row = make('fieldset', {}, make('legend', {}, type), kind,
+      make('label', { className: 'tick' }, lessOne, texts.lessOne),
+      make('label', { className: 'tick' }, onDown, texts.onDown));
+    if (rig.fixtures.some((fixture) => fixture.type === type && !fixture.channels)) {
+      const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512 });
+      count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
+      row.append(make('label', {}, texts.typeChannels(type), count));
+    }
+    return row;
+  }));
+}
+
+async function SetBank(type, flags) {
+  banks.set(type, flags);
+  await store.setBank(type, flags);
+  tabs.postMessage({ banks: true });
+  Recompute();
+  Render();
+}
+
+async function SetChannels(type, channels) {
+  if (!(channels >= 1 && channels <= 512)) return;
+  const fixtures = rig.fixtures.map((fixture) => (fixture.type === type && !fixture.channels ? { ...fixture, channels } : fixture));
+  await SaveRig({ ...rig, fixtures });
+}
+
+async function SaveRig(next) {
+  await store.save(next);
+  rig = next;
+  tabs.postMessage({ rig: true });
+  Recompute();
+  Render();
+}
+
+// A tick, kept before it shows: on the device first, then on screen.
+async function SetTick(i, set) {
+  if (ticks.has(i) === set) return;
+  await store.tick(rig.serial, i, set);
+  ShowTick(i, set);
+  tabs.postMessage({ serial: rig.serial, fixture: i, set });
+}
+
+function ShowTick(i, set) {
+  if (set) ticks.add(i); else ticks.delete(i);
+  const box = tableBody.querySelector(`input[data-fixture="${i}"]`);
+  if (box) box.checked = set;
+  if (!walk.hidden && order[walkAt] === i) walkSet.checked = set;
+  RenderSummary();
+}
+
+// A patch read whole replaces the rig; one that cannot be read changes nothing.
+async function OpenPatch(reading, name) {
+  const texts = t();
+  let patch;
+  try {
+    patch = await reading;
+    if (patch.fixtures.length === 0) throw new PatchError('nothing', { file: name });
+    patch.fixtures = patch.fixtures.map((record) => {
+      const at = core.readAddress(record.address);
+      if (!at) throw new PatchError('badAddress', { file: name, line: record.line, fixture: record.line ? undefined : record.name });
+      return { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
+    });
+  } catch (error) {
+    if (!(error instanceof PatchError)) throw error;
+    const where = texts.where({ file: name, ...error.where });
+    await ShowMessage(`${texts.error[error.code]}${where ? ` (${where})` : ''}.`);
+    return false;
+  }
+  if (ticks.size > 0 && !await Ask(texts.replaceAsk(ticks.size), texts.replace, texts.keep)) return false;
+  const fixtures = patch.fixtures.map(({ set, ...fixture }) => fixture);
+  const next = { serial: `${Date.now()}-${Math.random()}`, name, fixtures };
+  const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
+  await store.replace(next, nextTicks);
+  rig = next;
+  ticks = new Set(nextTicks);
+  tabs.postMessage({ rig: true });
+  Recompute();
+  Render();
+  announcer.textContent = [t().read_(fixtures.length, problems.length),
+    ...problems.slice(0, 5).map(ProblemText)].join(' ');
+  return true;
+}
+
+// A question with two answers, in the page's modal box.
+function Ask(question, yes, no) {
+  const box = make('dialog', { className: 'ask' },
+    make('form', { method: 'dialog' }, make('p', {}, question),
+      make('button', { value: 'yes' }, yes), make('button', { value: 'no', autofocus: true }, no)));
+  document.body.append(box);
+  box.showModal();
+  return new Promise((resolve) => box.addEventListener('close', () => {
+    box.remove();
+    resolve(box.returnValue === 'yes');
+  }, { once: true }));
+}
+
+async function AddFixtures(event) {
+  event.preventDefault();
+  const value = (id) => Number(addForm.querySelector(`#${id}`).value);
+  const name = addForm.querySelector('#AddName').value.trim();
+  const fixtures = rig?.fixtures ?? [];
+  const request = { count: value('AddCount'), channels: value('AddChannels'), universe: value('AddUniverse'), address: value('AddAddress'), gap: value('AddGap') };
+  const placed = core.place(fixtures, banks, request);
+  let id = fixtures.reduce((highest, fixture) => Math.max(highest, /^\d+$/.test(fixture.id) ? Number(fixture.id) : 0), 0);
+  const added = placed.map((at, k) => ({ id: String(++id), name: `${name} ${k + 1}`, type: name, ...at, channels: request.channels }));
+  await SaveRig(rig ? { ...rig, fixtures: [...fixtures, ...added] } : { serial: `${Date.now()}-${Math.random()}`, name: t().rig, fixtures: added });
+  announcer.textContent = t().read_(added.length, problems.length);
+}
+
+// The walk: one fixture at a time, large, for the phone.
+function OpenWalkAt(i) {
+  const at = order.indexOf(i);
+  if (at < 0) return;
+  walkAt = at;
+  OpenWalk();
+}
+
+function OpenWalk() {
+  list.hidden = true;
+  walk.hidden = false;
+  ShowWalk(true);
+  walkSet.focus();
+  KeepScreenOn();
+}
+
+function CloseWalk() {
+  walk.hidden = true;
+  list.hidden = false;
+  wakeLock?.release().catch(() => {});
+  wakeLock = null;
+  walkButton.focus();
+}
+
+async function KeepScreenOn() {
+  if (walk.hidden || view.hidden || wakeLock || !navigator.wakeLock) return;
+  try {
+    wakeLock = await navigator.wakeLock.request('screen');
+    wakeLock.addEventListener('release', () => { wakeLock = null; });
+  } catch {
+    // No wake lock (battery saver, no permission): the walk works without.
+  }
+}
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'visible') KeepScreenOn();
+});
+
+// The fixture the walk is on, drawn as the calculator's grid: ON and OFF
+// rows (ON below where the bank's ON is down), the function switch marked.
+function ShowWalk(announce) {
+  const texts = t();
+  if (order.length === 0) return CloseWalk();
+  walkAt = Math.min(walkAt, order.length - 1);
+  const i = order[walkAt];
+  const fixture = rig.fixtures[i];
+  const flags = flagsOf(fixture);
+  const on = switchesOf(fixture);
+  walkFixture.textContent = label(i);
+  walkPlace.textContent = `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`;
+  const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
+    const fn = flags & 1 && col === SWITCH_COUNT - 1;
+    const isOn = on?.includes(col + 1);
+    const shown = fn ? texts.function : row === 'on' ? (isOn ? 'ON' : '') : (on && !isOn ? 'OFF' : '');
+    return make('td', { className: fn ? 'fn' : '' }, shown);
+  }));
+  const rows = [state('on'), state('off')];
+  if (flags & 4) rows.reverse();
+  walkGrid.replaceChildren(
+    make('thead', {}, make('tr', {}, ...Array.from({ length: SWITCH_COUNT }, (_, col) => make('th', { scope: 'col' }, `S${col + 1}`)))),
+    make('tbody', {}, ...rows));
+  walkSet.checked = ticks.has(i);
+  walkSet.disabled = on === null;
+  walkPrevious.disabled = walkAt === 0;
+  walkNext.disabled = walkAt === order.length - 1;
+  if (announce) {
+    const said = on ? texts.switchesSaid(on) : texts.problem[3](label(i), fixture.address);
+    announcer.textContent = texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said);
+  }
+}
+
+// The next or previous fixture, passing those set where only the others are wanted.
+function Step(direction) {
+  for (let at = walkAt + direction; at >= 0 && at < order.length; at += direction) {
+    if (walkOnlyUnset.checked && ticks.has(order[at])) continue;
+    walkAt = at;
+    ShowWalk(true);
+    return;
+  }
+}
+
+function Jump() {
+  const id = walkJump.value.trim();
+  const at = order.findIndex((i) => rig.fixtures[i].id === id);
+  if (at < 0) return;
+  walkAt = at;
+  ShowWalk(true);
+}
+
+// A swipe sideways is the next or previous fixture.
+let swipeFrom = null;
+walk.addEventListener('pointerdown', (event) => { swipeFrom = event; });
+walk.addEventListener('pointerup', (event) => {
+  if (!swipeFrom) return;
+  const dx = event.clientX - swipeFrom.clientX;
+  const dy = event.clientY - swipeFrom.clientY;
+  swipeFrom = null;
+  if (Math.abs(dx) > 60 && Math.abs(dy) < Math.abs(dx) / 2) Step(dx < 0 ? 1 : -1);
+});
+
+fileInput.addEventListener('change', Dispatch(async () => {
+  const [file] = fileInput.files;
+  if (file) await OpenPatch(readPatchFile(file), file.name);
+  fileInput.value = '';
+}));
+readButton.addEventListener('click', Dispatch(async () => {
+  if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().paste)) pasteArea.value = '';
+}));
+addForm.addEventListener('submit', Dispatch(AddFixtures));
+tableBody.addEventListener('change', Dispatch((event) => SetTick(Number(event.target.dataset.fixture), event.target.checked)));
+walkButton.addEventListener('click', Dispatch(() => {
+  walkAt = Math.max(0, order.findIndex((i) => !ticks.has(i)));
+  OpenWalk();
+}));
+walkSet.addEventListener('change', Dispatch(() => SetTick(order[walkAt], walkSet.checked)));
+walkPrevious.addEventListener('click', Dispatch(() => Step(-1)));
+walkNext.addEventListener('click', Dispatch(() => Step(1)));
+walkJump.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') Dispatch(Jump)();
+});
+walkList.addEventListener('click', Dispatch(CloseWalk));
+calculatorButton.addEventListener('click', () => { location.hash = ''; });
+
+// What another tab of the page did.
+tabs.addEventListener('message', Dispatch(async ({ data }) => {
+  if (data.serial !== undefined) {
+    if (data.serial === rig?.serial) ShowTick(data.fixture, data.set);
+    return;
+  }
+  ({ rig, ticks, banks } = await store.load());
+  Recompute();
+  Render();
+}));
+
+// The page's language, whenever the calculator's buttons change it.
+new MutationObserver(() => Render()).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
+
+({ rig, ticks, banks } = await store.load());
+Recompute();
+Render();
+
+// Shown or hidden in place of the calculator.
+export function ShowRig(shown) {
+  document.querySelector('main').hidden = shown;
+  view.hidden = !shown;
+  if (shown) {
+    document.getElementById('RigTitle').focus();
+  } else {
+    CloseWalk();
+    document.getElementById('Edit2').focus();
+  }
+}

@@ -1,0 +1,102 @@
+// The rig's rules for the page: the same C++ as every other view of a rig,
+// over plain records the page writes into this module's memory. Loaded only
+// when the rig is opened; the calculator never waits for it.
+#include "rig.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::int32_t> records; // per fixture: universe, address, channels, bank flags
+std::string text; // written in by the page: IDs one a line, or an address text
+std::vector<std::int32_t> out; // read out by the page
+rig::PatchAddress read;
+
+std::vector<rig::Fixture> fixtures()
+{
+    std::vector<rig::Fixture> all(records.size() / 4);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::int32_t *record = &records[i * 4];
+        all[i] = {{record[0], record[1]}, record[2], rig::SwitchBank::fromFlags(record[3])};
+    }
+    return all;
+}
+
+} // namespace
+
+extern "C" {
+
+// Room for count fixtures' records.
+__attribute__((export_name("fixtureBuffer"))) std::int32_t *FixtureBuffer(int count)
+{
+    records.assign(std::size_t(count) * 4, 0);
+    return records.data();
+}
+
+// Room for size bytes of UTF-8 text.
+__attribute__((export_name("textBuffer"))) char *TextBuffer(int size)
+{
+    text.resize(std::size_t(size));
+    return text.data();
+}
+
+__attribute__((export_name("outBuffer"))) const std::int32_t *OutBuffer()
+{
+    return out.data();
+}
+
+// Whether the text buffer holds an address; it is then readUniverse() and readAddress().
+__attribute__((export_name("readPatchAddress"))) int ReadPatchAddress()
+{
+    const auto address = rig::readPatchAddress(text);
+    read = address.value_or(rig::PatchAddress{});
+    return address.has_value();
+}
+
+__attribute__((export_name("readUniverse"))) int ReadUniverse()
+{
+    return read.universe;
+}
+
+__attribute__((export_name("readAddress"))) int ReadAddress()
+{
+    return read.address;
+}
+
+// The switches ON (bit 0 is S1), or -1 where the bank cannot set the address.
+__attribute__((export_name("switchesOn"))) int SwitchesOn(int address, int flags)
+{
+    const auto on = rig::switchesOn(address, rig::SwitchBank::fromFlags(flags));
+    return on ? int(*on) : -1;
+}
+
+// The problems of the fixtures in the buffer, with the text buffer's IDs:
+// how many; outBuffer() holds kind, fixture, other for each.
+__attribute__((export_name("findProblems"))) int FindProblems()
+{
+    std::vector<std::string> ids;
+    std::size_t from = 0;
+    while (from <= text.size() && ids.size() < records.size() / 4) {
+        const auto end = std::min(text.find('\n', from), text.size());
+        ids.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    out.clear();
+    for (const rig::Problem &problem : rig::findProblems(fixtures(), ids))
+        out.insert(out.end(), {std::int32_t(problem.kind), problem.fixture, problem.other});
+    return int(out.size() / 3);
+}
+
+// Where count fixtures patched by hand go among the fixtures in the buffer:
+// how many found room; outBuffer() holds universe, address for each.
+__attribute__((export_name("placeFixtures"))) int PlaceFixtures(int count, int channels, int universe, int address, int gap)
+{
+    out.clear();
+    for (const rig::PatchAddress &at : rig::placeFixtures(fixtures(), count, channels, {universe, address}, gap))
+        out.insert(out.end(), {at.universe, at.address});
+    return int(out.size() / 2);
+}
+
+} // extern "C"

@@ -1,0 +1,55 @@
+// The rig's rules, compiled from the same C++ as every view of a rig:
+//   LoadRigCore(fetch(url)) -> { readAddress, switchesOn, findProblems, place }
+const utf8 = new TextEncoder();
+
+export async function LoadRigCore(source) {
+  const imports = {
+    env: { emscripten_notify_memory_growth() {} },
+    wasi_snapshot_preview1: { proc_exit(code) { throw new Error(`rig rules stopped (${code})`); } },
+  };
+  const { instance } = await WebAssembly.instantiateStreaming(source, imports);
+  const core = instance.exports;
+  core._initialize();
+  const writeText = (text) => {
+    const encoded = utf8.encode(text);
+    new Uint8Array(core.memory.buffer, core.textBuffer(encoded.length), encoded.length).set(encoded);
+  };
+  const out = (length) => new Int32Array(core.memory.buffer, core.outBuffer(), length);
+  const writeFixtures = (fixtures, banks) => {
+    const records = new Int32Array(core.memory.buffer, core.fixtureBuffer(fixtures.length), fixtures.length * 4);
+    fixtures.forEach((fixture, i) => {
+      records.set([fixture.universe, fixture.address, fixture.channels, banks.get(fixture.type) ?? 0], i * 4);
+    });
+  };
+  return {
+    // { universe, address } (both 0: not patched), or null where the text is no address.
+    readAddress(text) {
+      writeText(text);
+      return core.readPatchAddress() ? { universe: core.readUniverse(), address: core.readAddress() } : null;
+    },
+    // The switches ON as numbers from 1, or null where the bank cannot set the address.
+    switchesOn(address, flags) {
+      const on = core.switchesOn(address, flags);
+      if (on < 0) return null;
+      const switches = [];
+      for (let bit = 0; bit < 10; ++bit) if (on & (1 << bit)) switches.push(bit + 1);
+      return switches;
+    },
+    // [{ kind, fixture, other }] by fixture index.
+    findProblems(fixtures, banks) {
+      writeFixtures(fixtures, banks);
+      writeText(fixtures.map((fixture) => fixture.id.replaceAll('\n', ' ')).join('\n'));
+      const count = core.findProblems();
+      const triples = out(count * 3);
+      return Array.from({ length: count }, (_, i) =>
+        ({ kind: triples[i * 3], fixture: triples[i * 3 + 1], other: triples[i * 3 + 2] }));
+    },
+    // Where count fixtures patched by hand go: [{ universe, address }].
+    place(fixtures, banks, { count, channels, universe, address, gap }) {
+      writeFixtures(fixtures, banks);
+      const placed = core.placeFixtures(count, channels, universe, address, gap);
+      const pairs = out(placed * 2);
+      return Array.from({ length: placed }, (_, i) => ({ universe: pairs[i * 2], address: pairs[i * 2 + 1] }));
+    },
+  };
+}
