@@ -3,8 +3,6 @@
 #include "switchtable.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 
 namespace rig {
 
@@ -126,7 +124,21 @@ std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const st
         }
     }
 
-    std::unordered_map<std::string_view, int> firstWithId;
+    // Duplicate IDs: the fixtures by ID, each after the first of its ID.
+    std::vector<int> byId;
+    for (int i = 0; i < count && std::size_t(i) < ids.size(); ++i) {
+        if (!ids[std::size_t(i)].empty())
+            byId.push_back(i);
+    }
+    std::sort(byId.begin(), byId.end(), [&](int a, int b) {
+        return ids[std::size_t(a)] != ids[std::size_t(b)] ? ids[std::size_t(a)] < ids[std::size_t(b)] : a < b;
+    });
+    std::vector<int> sameIdAs(std::size_t(count), -1);
+    for (std::size_t k = 1; k < byId.size(); ++k) {
+        if (ids[std::size_t(byId[k])] == ids[std::size_t(byId[k - 1])])
+            sameIdAs[std::size_t(byId[k])] = sameIdAs[std::size_t(byId[k - 1])] >= 0 ? sameIdAs[std::size_t(byId[k - 1])] : byId[k - 1];
+    }
+
     for (int i = 0; i < count; ++i) {
         const Fixture &fixture = fixtures[std::size_t(i)];
         if (const int other = overlapsWith[std::size_t(i)]; other >= 0)
@@ -137,11 +149,8 @@ std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const st
             if (!switchesOn(fixture.at.address, fixture.bank))
                 problems.push_back({ProblemKind::NotSettable, i});
         }
-        if (std::size_t(i) < ids.size() && !ids[std::size_t(i)].empty()) {
-            const auto [first, added] = firstWithId.try_emplace(ids[std::size_t(i)], i);
-            if (!added)
-                problems.push_back({ProblemKind::DuplicateId, i, first->second});
-        }
+        if (const int first = sameIdAs[std::size_t(i)]; first >= 0)
+            problems.push_back({ProblemKind::DuplicateId, i, first});
         if (fixture.channels <= 0)
             problems.push_back({ProblemKind::UnknownChannels, i});
     }
@@ -155,13 +164,22 @@ std::vector<PatchAddress> placeFixtures(const std::vector<Fixture> &fixtures, in
     if (count <= 0 || channels <= 0 || channels > kUniverseSize || gap < 0 || start.universe < 1
         || start.address < 1 || start.address > kUniverseSize)
         return placed;
-    // Every universe's used channels as first -> last, merged as they come.
-    std::map<int, std::map<int, int>> used;
-    const auto use = [&](int universe, int first, int last) { used[universe][first] = std::max(used[universe][first], last); };
+    // The channels in use, as (universe, first, last), in order; each
+    // fixture placed joins them.
+    struct Used
+    {
+        int universe, first, last;
+        bool operator<(const Used &other) const
+        {
+            return universe != other.universe ? universe < other.universe : first < other.first;
+        }
+    };
+    std::vector<Used> used;
     for (const Fixture &fixture : fixtures) {
         if (fixture.at.patched())
-            use(fixture.at.universe, fixture.at.address, lastChannel(fixture));
+            used.push_back({fixture.at.universe, fixture.at.address, lastChannel(fixture)});
     }
+    std::sort(used.begin(), used.end());
     PatchAddress at = start;
     while (int(placed.size()) < count) {
         if (at.address + channels - 1 > kUniverseSize)
@@ -169,20 +187,21 @@ std::vector<PatchAddress> placeFixtures(const std::vector<Fixture> &fixtures, in
         if (at.universe > kMaxUniverse)
             break;
         const int last = at.address + channels - 1;
-        // The first used range that ends at or after this start and begins
-        // before this end stands in the way: start again after it.
+        // Any range of this universe that begins before this end and ends at
+        // or after this start stands in the way: start again after it.
         int blockedUntil = 0;
-        const auto &ranges = used[at.universe];
-        for (auto range = ranges.begin(); range != ranges.end() && range->first <= last; ++range) {
-            if (range->second >= at.address)
-                blockedUntil = std::max(blockedUntil, range->second);
+        for (auto range = std::lower_bound(used.begin(), used.end(), Used{at.universe, 0, 0});
+             range != used.end() && range->universe == at.universe && range->first <= last; ++range) {
+            if (range->last >= at.address)
+                blockedUntil = std::max(blockedUntil, range->last);
         }
         if (blockedUntil > 0) {
             at.address = blockedUntil + 1;
             continue;
         }
         placed.push_back(at);
-        use(at.universe, at.address, last);
+        const Used fixture{at.universe, at.address, last};
+        used.insert(std::upper_bound(used.begin(), used.end(), fixture), fixture);
         at.address = last + 1 + gap;
         if (at.address > kUniverseSize)
             at = {at.universe + 1, 1};

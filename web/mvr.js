@@ -10,8 +10,8 @@ const fromUtf8 = new TextDecoder();
 // The channel count of each mode of a GDTF file: the highest offset of the
 // mode's first DMX break. None where the file cannot be read.
 async function modeChannels(archive, spec, budget) {
-  const name = /\.gdtf$/i.test(spec) ? spec : `${spec}.gdtf`;
-  if (!archive.has(name)) return new Map();
+  const name = [spec, `${spec}.gdtf`].find((candidate) => archive.has(candidate));
+  if (!name) return new Map();
   const gdtf = await openZip(new Blob([await archive.read(name)]), name, budget);
   if (!gdtf.has('description.xml')) return new Map();
   const description = readXml(fromUtf8.decode(await gdtf.read('description.xml')), `${name}/description.xml`);

@@ -48,7 +48,8 @@ const numberInput = (id, value, min, max) =>
   make('input', { id, type: 'number', inputMode: 'numeric', value, min, max, required: true });
 
 // The view, built once.
-const announcer = make('p', { className: 'unseen', ariaLive: 'polite' });
+const announcer = make('p', { id: 'RigAnnouncer', className: 'unseen' });
+announcer.setAttribute('aria-live', 'polite');
 const fileInput = make('input', { id: 'PatchFile', type: 'file', accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
 const pasteArea = make('textarea', { id: 'PatchText', rows: 3, spellcheck: false });
 const readButton = make('button', { type: 'button', id: 'ReadPatch', dataset: { text: 'read' } });
@@ -63,7 +64,7 @@ const addForm = make('form', { id: 'AddFixtures' },
 const summary = make('p', { id: 'RigSummary' });
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
 const problemList = make('ul');
-const problemRegion = make('section', { id: 'Problems', role: 'region' },
+const problemRegion = make('section', { id: 'Problems' },
   make('h2', { id: 'ProblemsTitle', dataset: { text: 'problems' } }), problemList);
 problemRegion.setAttribute('aria-labelledby', 'ProblemsTitle');
 const bankList = make('div', { id: 'BankList' });
@@ -104,7 +105,7 @@ const walk = make('section', { id: 'Walk', hidden: true },
 walk.setAttribute('aria-labelledby', 'WalkTitle');
 
 const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset: { text: 'calculator' } });
-const view = make('section', { id: 'Rig', hidden: true },
+const view = make('main', { id: 'Rig', hidden: true },
   make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
   list, walk, announcer);
 view.setAttribute('aria-labelledby', 'RigTitle');
@@ -182,7 +183,7 @@ function ShowMoreRows() {
     const on = switchesOf(fixture);
     const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
     tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
-    const name = make('td', {}, fixture.name);
+    const name = make('td', {}, make('span', {}, fixture.name));
     for (const note of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, note));
     const row = make('tr', { className: notes.has(i) ? 'has-problem' : '', dataset: { fixture: i } },
       make('td', {}, fixture.id), name,
@@ -266,21 +267,22 @@ function ShowTick(i, set) {
   RenderSummary();
 }
 
-// A patch read whole replaces the rig; one that cannot be read changes nothing.
-async function OpenPatch(reading, name) {
+// A patch read whole replaces the rig; one that cannot be read changes
+// nothing. file: the file's name, where it came from one.
+async function OpenPatch(reading, name, file) {
   const texts = t();
   let patch;
   try {
     patch = await reading;
-    if (patch.fixtures.length === 0) throw new PatchError('nothing', { file: name });
+    if (patch.fixtures.length === 0) throw new PatchError('nothing', { file });
     patch.fixtures = patch.fixtures.map((record) => {
       const at = core.readAddress(record.address);
-      if (!at) throw new PatchError('badAddress', { file: name, line: record.line, fixture: record.line ? undefined : record.name });
+      if (!at) throw new PatchError('badAddress', { file, line: record.line, fixture: record.line ? undefined : record.name });
       return { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
     });
   } catch (error) {
     if (!(error instanceof PatchError)) throw error;
-    const where = texts.where({ file: name, ...error.where });
+    const where = texts.where(error.where);
     await ShowMessage(`${texts.error[error.code]}${where ? ` (${where})` : ''}.`);
     return false;
   }
@@ -426,7 +428,7 @@ walk.addEventListener('pointerup', (event) => {
 
 fileInput.addEventListener('change', Dispatch(async () => {
   const [file] = fileInput.files;
-  if (file) await OpenPatch(readPatchFile(file), file.name);
+  if (file) await OpenPatch(readPatchFile(file), file.name, file.name);
   fileInput.value = '';
 }));
 readButton.addEventListener('click', Dispatch(async () => {
@@ -467,7 +469,7 @@ Render();
 
 // Shown or hidden in place of the calculator.
 export function ShowRig(shown) {
-  document.querySelector('main').hidden = shown;
+  document.querySelector('main:not(#Rig)').hidden = shown;
   view.hidden = !shown;
   if (shown) {
     document.getElementById('RigTitle').focus();

@@ -2,19 +2,28 @@
 # What the page needs before its first tap (the page, its style, its
 # scripts, the switch bank's module, the manifest; not the icons or the
 # service worker), raw and compressed as a server sends it (gzip -9): all
-# of it must fit one TCP initial window, 14 kB.
+# of it must fit one TCP initial window, 14 kB. And the rig's code, loaded
+# when the rig is first opened: 30 kB.
 #   bytes.sh [SITE_FOLDER]
 set -euo pipefail
 site=${1:-$(dirname "$0")/../../build-web/site}
-budget=14000
-total_raw=0 total_gzip=0
-printf '%-36s %8s %8s\n' file raw gzip
 version=$(sed -n "s/^const VERSION = '\(.*\)';$/\1/p" "$site/sw.js")
-for file in index.html manifest.webmanifest "$version"/{dip.css,dip.js,forms.js,switchbank.js,core.wasm}; do
-  raw=$(stat -c %s "$site/$file")
-  compressed=$(gzip -9c "$site/$file" | wc -c)
-  printf '%-36s %8d %8d\n' "$file" "$raw" "$compressed"
-  total_raw=$((total_raw + raw)) total_gzip=$((total_gzip + compressed))
-done
-printf '%-36s %8d %8d (budget %d)\n' total "$total_raw" "$total_gzip" "$budget"
-[ "$total_gzip" -le "$budget" ] || { echo "over the budget by $((total_gzip - budget)) bytes"; exit 1; }
+
+# budget TITLE BYTES FILE...: each file raw and compressed, and the total
+# against the budget.
+budget() {
+  local title=$1 budget=$2 total_raw=0 total_gzip=0 raw compressed file
+  shift 2
+  printf '%-36s %8s %8s\n' "$title" raw gzip
+  for file in "$@"; do
+    raw=$(stat -c %s "$site/$file")
+    compressed=$(gzip -9c "$site/$file" | wc -c)
+    printf '%-36s %8d %8d\n' "$file" "$raw" "$compressed"
+    total_raw=$((total_raw + raw)) total_gzip=$((total_gzip + compressed))
+  done
+  printf '%-36s %8d %8d (budget %d)\n\n' total "$total_raw" "$total_gzip" "$budget"
+  [ "$total_gzip" -le "$budget" ] || { echo "over the budget by $((total_gzip - budget)) bytes"; return 1; }
+}
+
+budget file 14000 index.html manifest.webmanifest "$version"/{dip.css,dip.js,forms.js,switchbank.js,core.wasm}
+budget 'the rig' 30000 "$version"/{rig.js,rig.css,rigtexts.js,rigcore.js,rigcore.wasm,rigstore.js,patch.js,patcherror.js,csv.js,qxw.js,mvr.js,zip.js}

@@ -43,10 +43,12 @@ async function closeLettingGo(tab, next) {
   }
 }
 
-// openPage(engine, { width, height, dark }): a fresh browser with one page.
-export async function openPage(engine, { width = PHONE.width, height = PHONE.height, dark = false } = {}) {
+// openPage(engine, { width, height, dark, profile }): a browser with one
+// page; a fresh profile, or the folder given (which is then left in place,
+// for the browser to be started again on it).
+export async function openPage(engine, { width = PHONE.width, height = PHONE.height, dark = false, profile: kept } = {}) {
   if (engine === 'webkit') return openWebKit({ width, height, dark });
-  const profile = await mkdtemp(join(tmpdir(), `dipswitch-${engine}-`));
+  const profile = kept ?? await mkdtemp(join(tmpdir(), `dipswitch-${engine}-`));
   const browser = await puppeteer.launch(engine === 'chromium'
     ? {
       browser: 'chrome',
@@ -106,12 +108,26 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
     screenshot: (path) => page.screenshot({ path }),
     pdf: (path) => page.pdf({ path, format: 'A4', printBackground: true }),
     closed: async () => page.isClosed(),
+    // Another tab of the same browser, at url, with this one's driver.
+    async newTab(url) {
+      const tab = await newTab();
+      await tab.goto(url, { waitUntil: 'load' });
+      return tab;
+    },
+    // The browser's processes killed at once, as a phone's dying battery or
+    // the system ending it would: nothing is closed in order.
+    async kill() {
+      const child = browser.process();
+      const exited = new Promise((resolve) => { child.once('exit', resolve); });
+      child.kill('SIGKILL');
+      await exited;
+    },
     get raw() {
       return page;
     },
     async close() {
-      await browser.close();
-      await rm(profile, { recursive: true, force: true });
+      if (browser.connected) await browser.close();
+      if (!kept) await rm(profile, { recursive: true, force: true });
     },
   };
 }

@@ -1,0 +1,121 @@
+// The patch readers that need no page, on their own in node: CSV in every
+// form a spreadsheet or console writes it, and zip archives, whole, damaged
+// and inflating without end. (The XML readers need a browser's DOMParser:
+// rig.test.mjs reads them in each engine.)
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readCsv } from '../../web/csv.js';
+import { openZip } from '../../web/zip.js';
+import { PatchError } from '../../web/patcherror.js';
+import { zip } from './patchfiles.mjs';
+
+const fixture = (id, name, address, channels, extra = {}) =>
+  ({ id, name, type: name, address, channels, set: false, ...extra });
+
+// A text, and the fixtures it reads as (lines left out).
+const CSV = [
+  {
+    name: 'comma, English names, universe in a column of its own',
+    text: 'ID,Name,Universe,Address,Channels\n101,Spot,1,1,16\n102,Wash,2,101,8\n',
+    fixtures: [fixture('101', 'Spot', '1.1', 16), fixture('102', 'Wash', '2.101', 8)],
+  },
+  {
+    name: 'semicolon, German names, byte order mark, CRLF',
+    text: '\ufeffNr;Typ;Universum;Adresse;Kanäle\r\n1;Spot;3;12;16\r\n',
+    fixtures: [fixture('1', '', '3.12', 16, { type: 'Spot' })],
+  },
+  {
+    name: 'tab (rows pasted from a spreadsheet), French names',
+    text: 'Numéro\tNom\tUnivers\tAdresse\tCanaux\n7\tLyre\t2\t1\t20\n',
+    fixtures: [fixture('7', 'Lyre', '2.1', 20)],
+  },
+  {
+    name: 'every address form in one address column',
+    text: 'Fixture,Name,DMX,Footprint\n1,A,2.101,4\n2,B,2/105,4\n3,C,2:109,4\n4,D,1125,4\n',
+    fixtures: [fixture('1', 'A', '2.101', 4), fixture('2', 'B', '2/105', 4), fixture('3', 'C', '2:109', 4),
+      fixture('4', 'D', '1125', 4)],
+  },
+  {
+    name: 'quoted fields: separators, quotes and a line break inside',
+    text: 'ID,Name,Address,Channels\n"7","Spot, ""big""",7,2\n8,"two\nlines",9,1\n',
+    fixtures: [fixture('7', 'Spot, "big"', '7', 2), fixture('8', 'two\nlines', '9', 1)],
+  },
+  {
+    name: 'blank rows, no channel count, a Set column as the rig writes it',
+    text: 'ID,Name,Universe,Address,Channels,Switches ON,Set\n\n1,Par,1,5,,S1 S3,yes\n,,,,,,\n2,Par,1,6,1,S2 S3,\n',
+    fixtures: [fixture('1', 'Par', '1.5', 0, { set: true }), fixture('2', 'Par', '1.6', 1)],
+  },
+  {
+    name: 'Name and Type both: the type keys the switch bank',
+    text: 'Unit;Name;Type;Start\n1;FOH left;Spot 575;1\n',
+    fixtures: [fixture('1', 'FOH left', '1', 0, { type: 'Spot 575' })],
+  },
+];
+
+const CSV_ERRORS = [
+  { name: 'no address column', text: 'ID,Name,Channels\n1,Spot,16\n', code: 'noAddressColumn', line: 1 },
+  { name: 'a channel count that is not a number', text: 'ID,Address,Channels\n1,1,16\n2,17,sixteen\n', code: 'badChannels', line: 3 },
+  { name: 'nothing but blanks', text: '\n \n', code: 'notPatch' },
+];
+
+describe('CSV', () => {
+  for (const { name, text, fixtures } of CSV) {
+    test(name, () => {
+      const read = readCsv(text, 'rig.csv').fixtures.map(({ line, ...rest }) => rest);
+      assert.deepEqual(read, fixtures);
+    });
+  }
+  for (const { name, text, code, line } of CSV_ERRORS) {
+    test(`refused: ${name}`, () => {
+      assert.throws(() => readCsv(text, 'rig.csv'), (error) => error instanceof PatchError
+        && error.code === code && error.where.line === line && error.where.file === 'rig.csv');
+    });
+  }
+  test('the line of each row, past quoted line breaks', () => {
+    const lines = readCsv('ID,Address\n1,"1"\n2,"\n\n2"\n3,3\n').fixtures.map((f) => f.line);
+    assert.deepEqual(lines, [2, 3, 6]);
+  });
+  test('more fixtures than twenty universes hold are refused', () => {
+    const text = `ID,Address\n${Array.from({ length: 100000 }, (_, i) => `${i},${i + 1}`).join('\n')}`;
+    assert.throws(() => readCsv(text), (error) => error.code === 'tooManyFixtures');
+  });
+});
+
+describe('zip', () => {
+  const blob = (bytes) => new Blob([bytes]);
+  test('stored and deflated entries read back, and names listed', async () => {
+    const archive = await openZip(blob(zip([
+      { name: 'a.xml', data: 'deflated <a/>' },
+      { name: 'dir/b.bin', data: Buffer.from([0, 1, 2, 255]), stored: true },
+    ])), 'x.zip');
+    assert.deepEqual(archive.names(), ['a.xml', 'dir/b.bin']);
+    assert.equal(new TextDecoder().decode(await archive.read('a.xml')), 'deflated <a/>');
+    assert.deepEqual([...await archive.read('dir/b.bin')], [0, 1, 2, 255]);
+  });
+
+  const DAMAGED = [
+    { name: 'no end record', bytes: () => Buffer.from('PK\x03\x04 nothing more') },
+    { name: 'cut short', bytes: () => zip([{ name: 'a', data: 'x'.repeat(1000) }]).subarray(0, 40) },
+    { name: 'directory pointing past the file', bytes: () => { const b = zip([{ name: 'a', data: 'x' }]); b.writeUInt32LE(1e6, b.length - 6); return b; } },
+  ];
+  for (const { name, bytes } of DAMAGED) {
+    test(`damaged: ${name}`, async () => {
+      await assert.rejects(openZip(blob(bytes()), 'x.zip'), (error) => error.code === 'damagedZip');
+    });
+  }
+
+  test('damaged: deflated data that is not', async () => {
+    const bytes = zip([{ name: 'a', data: 'x'.repeat(1000) }]);
+    bytes.fill(0xff, 30 + 1, 30 + 1 + 6); // the start of the deflated data
+    const archive = await openZip(blob(bytes), 'x.zip');
+    await assert.rejects(archive.read('a'), (error) => error.code === 'damagedZip');
+  });
+
+  test('an entry that inflates past the limit is stopped, whatever its header claims', async () => {
+    const bytes = zip([{ name: 'zeros', data: Buffer.alloc(70 * 1024 * 1024) }]);
+    bytes.writeUInt32LE(100, bytes.length - 22 - 46 - 5 + 24); // the directory's size: 100 bytes
+    assert.ok(bytes.length < 200 * 1024, `${bytes.length} bytes`);
+    const archive = await openZip(blob(bytes), 'bomb.zip');
+    await assert.rejects(archive.read('zeros'), (error) => error.code === 'tooLarge');
+  });
+});

@@ -1,0 +1,148 @@
+// Patch files made from the public formats, for the rig's tests: zip
+// archives, GDTF fixture types (DIN SPEC 15800), MVR scenes (DIN SPEC
+// 15801), QLC+ workspaces and CSV. Nothing here comes from another program.
+import { crc32, deflateRawSync } from 'node:zlib';
+
+const escapeXml = (text) => String(text).replace(/[<>&"]/g, (ch) => `&#${ch.charCodeAt(0)};`);
+
+// A zip archive of [{ name, data, stored }], deflated unless stored.
+export function zip(entries) {
+  const locals = [];
+  const directory = [];
+  let offset = 0;
+  for (const { name, data, stored = false } of entries) {
+    const bytes = Buffer.from(data);
+    const packed = stored ? bytes : deflateRawSync(bytes);
+    const fileName = Buffer.from(name);
+    const header = Buffer.alloc(30);
+    header.writeUInt32LE(0x04034b50, 0);
+    header.writeUInt16LE(20, 4);
+    header.writeUInt16LE(0x0800, 6); // UTF-8 names
+    header.writeUInt16LE(stored ? 0 : 8, 8);
+    header.writeUInt32LE(crc32(bytes), 14);
+    header.writeUInt32LE(packed.length, 18);
+    header.writeUInt32LE(bytes.length, 22);
+    header.writeUInt16LE(fileName.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    header.copy(central, 8, 6, 30); // flags to name length, as in the local header
+    central.writeUInt32LE(offset, 42);
+    locals.push(header, fileName, packed);
+    directory.push(central, fileName);
+    offset += header.length + fileName.length + packed.length;
+  }
+  const size = directory.reduce((sum, part) => sum + part.length, 0);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(size, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, ...directory, end]);
+}
+
+// A GDTF file whose modes are { name: [offset, ...] }, each offset a
+// channel's Offset attribute ('' for a virtual channel); a channel of a
+// second DMX break is added to every mode, which must not count.
+export function gdtf(name, modes, padding = 0) {
+  const mode = ([modeName, offsets]) => `
+      <DMXMode Name="${escapeXml(modeName)}" Geometry="Body">
+        <DMXChannels>${offsets.map((offset, i) => `
+          <DMXChannel DMXBreak="1" Offset="${offset}" Highlight="None" Geometry="Body">
+            <LogicalChannel Attribute="Dimmer${i}"/>
+          </DMXChannel>`).join('')}
+          <DMXChannel DMXBreak="2" Offset="40" Highlight="None" Geometry="Body"/>
+        </DMXChannels>
+      </DMXMode>`;
+  const description = `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
+<GDTF DataVersion="1.2">
+  <FixtureType Name="${escapeXml(name)}" ShortName="${escapeXml(name)}" LongName="${escapeXml(name)}" Manufacturer="Testwerk" Description="" FixtureTypeID="00000000-0000-0000-0000-000000000001" RefFT="" Thumbnail="">
+    <AttributeDefinitions/>
+    <DMXModes>${Object.entries(modes).map(mode).join('')}
+    </DMXModes>
+  </FixtureType>
+</GDTF>`;
+  // Models and pictures make a real fixture type large; stored bytes stand in for them.
+  const entries = [{ name: 'description.xml', data: description }];
+  if (padding) entries.push({ name: 'models/3ds/body.3ds', data: Buffer.alloc(padding, 7), stored: true });
+  return zip(entries);
+}
+
+// An MVR file: fixtures [{ name, id, spec, mode, address, in }] where "in"
+// is 'layer' (default), 'group' or 'truss' (nested in those objects' child
+// lists); types { spec: gdtf bytes }; extra entries added as they are.
+export function mvr(fixtures, types, { scene = true, extra = [] } = {}) {
+  let uuid = 0;
+  const nextUuid = () => `00000000-0000-0000-0000-${String(++uuid).padStart(12, '0')}`;
+  const fixture = (f) => `
+          <Fixture name="${escapeXml(f.name)}" uuid="${nextUuid()}">
+            <Matrix>{1,0,0}{0,1,0}{0,0,1}{0,0,0}</Matrix>
+            <GDTFSpec>${escapeXml(f.spec)}</GDTFSpec>
+            <GDTFMode>${escapeXml(f.mode)}</GDTFMode>
+            <Addresses>${f.address === undefined ? '' : `
+              <Address break="0">${f.address}</Address>`}
+            </Addresses>
+            <FixtureID>${escapeXml(f.id ?? '')}</FixtureID>
+            <UnitNumber>0</UnitNumber>
+          </Fixture>`;
+  const where = (place) => fixtures.filter((f) => (f.in ?? 'layer') === place).map(fixture).join('');
+  const description = `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
+<GeneralSceneDescription verMajor="1" verMinor="6" provider="dipswitch tests" providerVersion="1">
+  <UserData/>
+  <Scene>
+    <AUXData/>
+    <Layers>
+      <Layer name="Stage" uuid="${nextUuid()}">
+        <ChildList>${where('layer')}
+          <GroupObject name="Front" uuid="${nextUuid()}">
+            <ChildList>${where('group')}
+              <Truss name="Truss 1" uuid="${nextUuid()}">
+                <GDTFSpec>Truss.gdtf</GDTFSpec>
+                <ChildList>${where('truss')}
+                </ChildList>
+              </Truss>
+            </ChildList>
+          </GroupObject>
+        </ChildList>
+      </Layer>
+    </Layers>
+  </Scene>
+</GeneralSceneDescription>`;
+  const entries = scene ? [{ name: 'GeneralSceneDescription.xml', data: description }] : [];
+  for (const [spec, bytes] of Object.entries(types)) entries.push({ name: spec, data: bytes, stored: true });
+  return zip([...entries, ...extra]);
+}
+
+// A QLC+ workspace of fixtures [{ id, name, manufacturer, model, mode,
+// universe, address, channels }], universe and address from 0 as the file
+// has them; with the namespace and doctype of newer files, or without.
+export function qxw(fixtures, { namespace = true } = {}) {
+  const fixture = (f) => `
+  <Fixture>
+   <Manufacturer>${escapeXml(f.manufacturer ?? 'Generic')}</Manufacturer>
+   <Model>${escapeXml(f.model ?? 'Generic')}</Model>
+   <Mode>${escapeXml(f.mode ?? '1 Channel')}</Mode>
+   <ID>${f.id}</ID>
+   <Name>${escapeXml(f.name)}</Name>
+   <Universe>${f.universe}</Universe>
+   <Address>${f.address}</Address>
+   <Channels>${f.channels}</Channels>
+  </Fixture>`;
+  return `<?xml version="1.0" encoding="UTF-8"?>
+${namespace ? '<!DOCTYPE Workspace>\n<Workspace xmlns="http://www.qlcplus.org/Workspace" CurrentWindow="FixtureManager">' : '<Workspace CurrentWindow="FixtureManager">'}
+ <Creator>
+  <Name>Q Light Controller Plus</Name>
+  <Version>4.12.7</Version>
+ </Creator>
+ <Engine>
+  <InputOutputMap>
+   <Universe Name="Universe 1" ID="0"/>
+  </InputOutputMap>${fixtures.map(fixture).join('')}
+  <FixtureGroup ID="0"><Name>All</Name><Size X="2" Y="1"/><Head X="0" Y="0" Fixture="0">0</Head></FixtureGroup>
+ </Engine>
+ <VirtualConsole/>
+</Workspace>
+`;
+}

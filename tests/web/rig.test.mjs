@@ -1,0 +1,430 @@
+// The rig in every engine: patches read from CSV, QLC+ workspaces and MVR
+// files the tests make, each fixture's switches, the problems of a patch,
+// switch banks, the walk at the fixture, fixtures added by hand, bad input
+// refused with a message and the rig unchanged, and nothing lost: ticks
+// kept across a reload offline, a killed browser and two tabs.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { deflateRawSync } from 'node:zlib';
+import { ENGINES, openPage } from './engines.mjs';
+import { SITE, openSite } from './site.mjs';
+import { serve } from './serve.mjs';
+import { gdtf, mvr, qxw, zip } from './patchfiles.mjs';
+
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// The switches ON for an address on ten switches, as the rig lists them.
+const switches = (value) => [...Array(10).keys()].filter((bit) => value & (1 << bit)).map((bit) => `S${bit + 1}`).join(' ');
+// A row of the rig as the table shows it.
+const row = (id, name, universe, address, channels, { on = switches(address), set = false } = {}) =>
+  [id, name, universe, address, `${channels} (${address}–${address + channels - 1})`, on, set];
+
+const rigShown = () => { const view = document.getElementById('Rig'); return !!view && !view.hidden; };
+
+async function openRig(page) {
+  await page.tap('#RigButton');
+  await page.waitFor(rigShown);
+}
+
+// Waits until reading a patch has ended: in a message, a question, or what
+// the rig announces.
+const settled = (page) => page.waitFor(() => document.getElementById('MessageBox').open
+  || !!document.querySelector('dialog.ask[open]') || document.getElementById('RigAnnouncer').textContent !== '');
+
+// Rows pasted and read; where the rig on the device has ticks, the question
+// whether to replace it answered (yes unless told).
+async function paste(page, text, { replace = true } = {}) {
+  await page.evaluate((text) => {
+    document.getElementById('RigAnnouncer').textContent = '';
+    document.getElementById('PatchText').value = text;
+  }, text);
+  await page.tap('#ReadPatch');
+  await settled(page);
+  if (await page.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
+    await page.tap(`dialog.ask button[value=${replace ? 'yes' : 'no'}]`);
+    await page.waitFor(() => !document.querySelector('dialog.ask'));
+    if (replace) await settled(page);
+  }
+}
+
+// A file chosen in the file input, as the file picker hands it over.
+async function openFile(page, name, bytes) {
+  await page.evaluate((name, base64) => {
+    document.getElementById('RigAnnouncer').textContent = '';
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], name));
+    const input = document.getElementById('PatchFile');
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change'));
+  }, name, Buffer.from(bytes).toString('base64'));
+  await settled(page);
+}
+
+// The message shown, closed with its OK button; null where there is none.
+async function takeMessage(page) {
+  const text = await page.evaluate(() => (document.getElementById('MessageBox').open
+    ? document.getElementById('MessageText').textContent : null));
+  if (text !== null) {
+    await page.tap('#MessageBox button');
+    await page.waitFor(() => !document.getElementById('MessageBox').open);
+  }
+  return text;
+}
+
+const readRig = (page) => page.evaluate(() => [...document.querySelectorAll('#RigTable tbody tr')].map((tr) => {
+  const cells = [...tr.cells].map((cell) => cell.textContent);
+  return [cells[0], tr.cells[1].firstElementChild.textContent, Number(cells[2]), Number(cells[3]), cells[4], cells[5],
+    tr.cells[6].querySelector('input').checked];
+}));
+const readProblems = (page) => page.evaluate(() => [...document.querySelectorAll('#Problems li')].map((item) => item.textContent));
+const announced = (page) => page.evaluate(() => document.getElementById('RigAnnouncer').textContent);
+
+// A type's switch bank set as the technician sets it.
+async function setBank(page, type, { nine = false, lessOne = false, down = false }) {
+  await page.evaluate((type, nine, lessOne, down) => {
+    const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
+    const [kind] = set.getElementsByTagName('select');
+    const [less, onDown] = set.querySelectorAll('input[type=checkbox]');
+    kind.value = nine ? '1' : '0';
+    less.checked = lessOne;
+    onDown.checked = down;
+    kind.dispatchEvent(new Event('change'));
+  }, type, nine, lessOne, down);
+  await page.waitFor((type, flags) => document.querySelector('#BankList') && true, type);
+}
+
+const CSV_RIG = 'Fixture,Name,Universe,DMX,Footprint\n101,Spot,1,1,16\n102,Spot,,2/101,16\n103,Wash,,2:117,8\n104,Par,,1125,1\n105,Par,3,102,1\n106,Blinder,,0,4\n';
+const CSV_RIG_ROWS = [
+  row('101', 'Spot', 1, 1, 16), row('102', 'Spot', 2, 101, 16), row('103', 'Wash', 2, 117, 8),
+  row('104', 'Par', 3, 101, 1), row('105', 'Par', 3, 102, 1),
+];
+
+const MVR_TYPES = {
+  'Testwerk@Spot.gdtf': gdtf('Spot', { Standard: ['1', '2,3', '', '4'], Extended: ['1,2', '3', '24'] }),
+  'Testwerk@Wash.gdtf': gdtf('Wash', { '8ch': ['1', '2', '3', '4', '5', '6', '7', '8'] }),
+};
+const MVR_FIXTURES = [
+  { name: 'Spot 1', id: '1', spec: 'Testwerk@Spot', mode: 'Standard', address: '1' },
+  { name: 'Spot 2', id: '2', spec: 'Testwerk@Spot.gdtf', mode: 'Extended', address: '1.5', in: 'group' },
+  { name: 'Wash 1', id: '11', spec: 'Testwerk@Wash', mode: '8ch', address: '1025', in: 'truss' },
+  { name: 'Wash 2', id: '12', spec: 'Testwerk@Wash', mode: '8ch', address: '0', in: 'truss' },
+  { name: 'Wash 3', id: '13', spec: 'Testwerk@Wash', mode: '8ch' },
+  { name: 'Strobe', id: '20', spec: 'Testwerk@Strobe', mode: '1ch', address: '2.400' },
+];
+
+const PNG = Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010806000000', 'hex');
+const PDF = Buffer.from('%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj <<>> endobj\n', 'latin1');
+const BOMB = zip([{ name: 'GeneralSceneDescription.xml', data: Buffer.alloc(70 * 1024 * 1024, 0x20) }]);
+
+// What cannot be read, and what the page says of it (in English).
+const BAD = [
+  { name: 'a picture', file: ['photo.png', PNG], message: 'This is not a patch (MVR, QLC+ workspace or CSV) (photo.png).' },
+  { name: 'a PDF', file: ['plan.pdf', PDF], message: 'This is not a patch (MVR, QLC+ workspace or CSV) (plan.pdf).' },
+  { name: 'a damaged zip', file: ['rig.mvr', mvr(MVR_FIXTURES, MVR_TYPES).subarray(0, 300)], message: 'The archive is damaged (rig.mvr).' },
+  { name: 'a zip that inflates past 64 MiB', file: ['bomb.mvr', BOMB], message: 'The archive unpacks to more than 64 MiB (bomb.mvr).' },
+  { name: 'an MVR without its scene', file: ['empty.mvr', mvr([], MVR_TYPES, { scene: false })],
+    message: 'The MVR file has no scene (GeneralSceneDescription.xml) (empty.mvr).' },
+  { name: 'XML that is not well-formed', file: ['broken.qxw', '<?xml version="1.0"?>\n<Workspace>\n <Engine>\n  <Fixture>\n </Engine>\n</Workspace>\n'],
+    message: 'The XML is not well-formed (broken.qxw, line 5).' },
+  { name: 'XML with entities', paste: '<?xml version="1.0"?>\n<!DOCTYPE Workspace [\n <!ENTITY a "aaaaaaaaaa">\n <!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">\n]>\n<Workspace><Engine>&b;</Engine></Workspace>\n',
+    message: 'The XML declares entities, which a patch never needs.' },
+  { name: 'an XML document that is no workspace', file: ['page.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>'],
+    message: 'This is not a patch (MVR, QLC+ workspace or CSV) (page.svg).' },
+  { name: 'a CSV without an address column', paste: 'ID,Name,Channels\n1,Spot,16\n',
+    message: 'No address column (Address, DMX, Start, Adresse ...) in the header row (line 1).' },
+  { name: 'a row whose address is not a number', paste: 'ID,Address\n1,1\n2,two\n3,3\n', message: 'An address that is not one (line 3).' },
+  { name: 'an address past its universe in a workspace', file: ['far.qxw', qxw([{ id: 0, name: 'Far', universe: 0, address: 600, channels: 1 }])],
+    message: 'An address that is not one (far.qxw, fixture “Far”).' },
+  { name: '100,000 rows', rows: 100000, message: 'More than 10,240 fixtures.' },
+  { name: 'a 50 MB file', megabytes: 50, message: 'The file is larger than 16 MiB (big.csv).' },
+];
+
+for (const engine of ENGINES) {
+  describe(engine, () => {
+    let site;
+    let page;
+    before(async () => {
+      site = await openSite(engine);
+      page = site.page;
+      await page.tap('#Button2'); // English
+      await openRig(page);
+    });
+    after(() => site?.stop());
+
+    test('a rig from CSV: every column and address form, each fixture\'s switches, the unpatched apart', async () => {
+      await paste(page, CSV_RIG);
+      assert.equal(await announced(page), '6 fixtures read, 0 problems.');
+      assert.deepEqual(await readRig(page), CSV_RIG_ROWS);
+      assert.deepEqual(await page.evaluate(() => document.getElementById('NotPatched').textContent), '106 Blinder');
+      // A file as a German spreadsheet saves it: semicolons, a byte order mark, CRLF.
+      await openFile(page, 'Rig.csv', '\ufeffNr;Typ;Universum;Adresse;Kanäle\r\n1;Spot;3;12;16\r\n2;Wash;3;28;8\r\n');
+      assert.deepEqual(await readRig(page), [row('1', '', 3, 12, 16), row('2', '', 3, 28, 8)]);
+    });
+
+    test('a rig from QLC+ workspaces, with and without the namespace', async () => {
+      const fixtures = [
+        { id: 0, name: 'Dimmer 1', model: 'Dimmer', universe: 0, address: 0, channels: 6 },
+        { id: 1, name: 'Moving Head', manufacturer: 'Testwerk', model: 'MH 1', universe: 1, address: 99, channels: 14 },
+        { id: 2, name: 'Last', universe: 0, address: 511, channels: 1 },
+      ];
+      const expected = [row('0', 'Dimmer 1', 1, 1, 6), row('2', 'Last', 1, 512, 1), row('1', 'Moving Head', 2, 100, 14)];
+      for (const namespace of [true, false]) {
+        await openFile(page, 'show.qxw', qxw(fixtures, { namespace }));
+        assert.deepEqual(await readRig(page), expected, `namespace: ${namespace}`);
+      }
+    });
+
+    test('a rig from an MVR file: nested fixtures, channel counts from their GDTF modes, a missing type asked for', async () => {
+      await openFile(page, 'Show.mvr', mvr(MVR_FIXTURES, MVR_TYPES));
+      assert.deepEqual(await readRig(page), [
+        row('1', 'Spot 1', 1, 1, 4), // the virtual channel and the second break do not count
+        row('2', 'Spot 2', 1, 5, 24),
+        ['20', 'Strobe', 2, 400, '?', switches(400), false], // its GDTF file is missing
+        row('11', 'Wash 1', 3, 1, 8),
+      ]);
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#NotPatched li')].map((item) => item.textContent)),
+        ['13 Wash 3', '12 Wash 2']);
+      assert.deepEqual(await readProblems(page), ['20 Strobe: channel count not known']);
+      // Its count, given once for its type.
+      await page.evaluate(() => {
+        const count = document.querySelector('#BankList input[type=number]');
+        count.value = '12';
+        count.dispatchEvent(new Event('change'));
+      });
+      await page.waitFor(() => document.querySelector('#RigTable tbody tr:nth-child(3) td:nth-child(5)').textContent !== '?');
+      assert.deepEqual((await readRig(page))[2], row('20', 'Strobe', 2, 400, 12));
+      assert.deepEqual(await readProblems(page), ['None.']);
+    });
+
+    test('problems are shown on their fixtures and listed, and the rig still opens', async () => {
+      await paste(page, 'ID,Name,Universe,Address,Channels\n1,Spot,1,1,16\n2,Wash,1,10,8\n3,Par,1,510,4\n1,Dup,2,1,1\n5,Nine,2,512,1\n');
+      const problems = ['2 Wash and 1 Spot share channels in universe 1', '3 Par runs past channel 512 (to 513)', '1 Dup has the same ID as 1 Spot'];
+      assert.deepEqual(await readProblems(page), problems);
+      assert.equal(await announced(page), `5 fixtures read, 3 problems. ${problems.join(' ')}`);
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#RigTable tr.has-problem')]
+        .map((tr) => [tr.cells[0].textContent, [...tr.cells[1].querySelectorAll('.problem')].length])),
+      [['1', 2], ['2', 1], ['3', 1], ['1', 1]]);
+      // 512 on nine switches cannot be set.
+      await setBank(page, 'Nine', { nine: true });
+      await page.waitFor(() => document.querySelectorAll('#Problems li').length === 4);
+      assert.deepEqual((await readProblems(page)).at(-1), 'The switches of 5 Nine cannot set address 512');
+      assert.equal((await readRig(page)).at(-1)[5], '—');
+    });
+
+    test('each type\'s switch bank: nine and a function, address − 1, ON down; kept for the next rig', async () => {
+      await setBank(page, 'Nine', { nine: false }); // as it was
+      await paste(page, 'ID,Name,Address,Channels\n1,Par,101,1\n2,Spot,101,1\n');
+      await setBank(page, 'Par', { nine: true, lessOne: true, down: true });
+      await page.waitFor(() => document.querySelector('#RigTable tbody td:nth-child(6)').textContent === 'S3 S6 S7');
+      assert.deepEqual((await readRig(page)).map((fixture) => fixture[5]), ['S3 S6 S7', 'S1 S3 S6 S7']);
+      // The walk draws ON below, and the function switch as such.
+      await page.tap('#WalkOpen');
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#Walk .switches tbody tr')]
+        .map((tr) => [tr.className, [...tr.cells].map((cell) => cell.textContent).join(',')])), [
+        ['off', 'OFF,OFF,,OFF,OFF,,,OFF,OFF,F'],
+        ['on', ',,ON,,,ON,ON,,,F'],
+      ]);
+      await page.tap('#WalkClose');
+      // The next rig, and the page opened again, know the bank.
+      await paste(page, 'ID,Name,Address,Channels\n7,Par,1,1\n');
+      assert.equal((await readRig(page))[0][5], '');
+      await page.reload();
+      await page.waitFor(rigShown);
+      assert.equal((await readRig(page))[0][5], '');
+      await page.evaluate(() => document.getElementById('Button2').click()); // English again
+      await setBank(page, 'Par', {});
+    });
+
+    test('the walk: one fixture at a time, said in one announcement; set, previous, next, jump by ID, only those not set', async () => {
+      await paste(page, 'ID,Name,Universe,Address,Channels\n12,Spot 101,3,1,16\n13,Spot 102,3,17,16\n14,Wash,3,33,8\n');
+      await page.tap('#WalkOpen');
+      const walk = () => page.evaluate(() => ({
+        fixture: document.getElementById('WalkFixture').textContent,
+        count: document.getElementById('WalkCount').textContent,
+        set: document.getElementById('WalkSet').checked,
+        said: document.getElementById('RigAnnouncer').textContent,
+      }));
+      assert.deepEqual(await walk(), { fixture: '12 Spot 101', count: '0 of 3 set', set: false,
+        said: 'Fixture 1 of 3: 12 Spot 101, universe 3, address 1: S1 ON, all others OFF' });
+      await page.tap('#WalkNext');
+      assert.equal((await walk()).said, 'Fixture 2 of 3: 13 Spot 102, universe 3, address 17: S1 S5 ON, all others OFF');
+      await page.tap('#WalkSet');
+      await page.waitFor(() => document.getElementById('WalkCount').textContent === '1 of 3 set');
+      await page.tap('#WalkPrevious');
+      assert.equal((await walk()).fixture, '12 Spot 101');
+      await page.tap('#WalkOnlyUnset');
+      await page.tap('#WalkNext'); // past 13, which is set
+      assert.equal((await walk()).fixture, '14 Wash');
+      await page.evaluate(() => {
+        const jump = document.getElementById('WalkJump');
+        jump.focus();
+        jump.value = '13';
+      });
+      await page.press('Enter');
+      assert.deepEqual(await walk(), { fixture: '13 Spot 102', count: '1 of 3 set', set: true,
+        said: 'Fixture 2 of 3: 13 Spot 102, universe 3, address 17: S1 S5 ON, all others OFF' });
+      await page.tap('#WalkClose');
+      assert.deepEqual((await readRig(page)).map((fixture) => fixture[6]), [false, true, false]);
+    });
+
+    test('a new patch over a rig with ticks asks first; kept, the rig stays as it was', async () => {
+      const before = await readRig(page);
+      assert.ok(before.some((fixture) => fixture[6]));
+      await paste(page, CSV_RIG, { replace: false });
+      assert.deepEqual(await readRig(page), before);
+      await paste(page, CSV_RIG);
+      assert.deepEqual(await readRig(page), CSV_RIG_ROWS);
+    });
+
+    test('fixtures added by hand take the next free channels, crossing into the next universe', async () => {
+      await paste(page, 'ID,Name,Universe,Address,Channels\n1,Spot,1,1,16\n2,Spot,1,40,10\n');
+      await page.evaluate(() => {
+        document.querySelector('#AddFixtures').closest('details').open = true;
+        const set = (id, value) => { document.getElementById(id).value = value; };
+        set('AddName', 'Bar'); set('AddCount', '4'); set('AddChannels', '8');
+        set('AddUniverse', '1'); set('AddAddress', '17'); set('AddGap', '0');
+        document.getElementById('RigAnnouncer').textContent = '';
+      });
+      await page.tap('#AddFixtures button');
+      await settled(page);
+      const rows = (await readRig(page)).map((fixture) => `${fixture[0]} ${fixture[1]} ${fixture[2]}.${fixture[3]}`);
+      assert.deepEqual(rows, ['1 Spot 1.1', '3 Bar 1 1.17', '4 Bar 2 1.25', '2 Spot 1.40', '5 Bar 3 1.50', '6 Bar 4 1.58']);
+      await page.evaluate(() => {
+        document.getElementById('AddCount').value = '2';
+        document.getElementById('AddChannels').value = '500';
+      });
+      await page.tap('#AddFixtures button');
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 8);
+      assert.deepEqual((await readRig(page)).slice(-2).map((fixture) => `${fixture[2]}.${fixture[3]}`), ['2.1', '3.1']);
+    });
+
+    test('bad input: a message that says what and where, and the rig unchanged', async () => {
+      await paste(page, CSV_RIG);
+      for (const bad of BAD) {
+        if (bad.file) await openFile(page, ...bad.file);
+        else if (bad.paste) await paste(page, bad.paste);
+        else if (bad.rows) {
+          await page.evaluate((rows) => {
+            document.getElementById('RigAnnouncer').textContent = '';
+            document.getElementById('PatchText').value = `ID,Address\n${Array.from({ length: rows }, (_, i) => `${i},${(i % 512) + 1}`).join('\n')}`;
+          }, bad.rows);
+          await page.tap('#ReadPatch');
+          await settled(page);
+        } else {
+          await page.evaluate((megabytes) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(megabytes * 1e6).fill(0x31)], 'big.csv'));
+            const input = document.getElementById('PatchFile');
+            input.files = transfer.files;
+            input.dispatchEvent(new Event('change'));
+          }, bad.megabytes);
+          await settled(page);
+        }
+        assert.equal(await takeMessage(page), bad.message, bad.name);
+        assert.deepEqual(await readRig(page), CSV_RIG_ROWS, bad.name);
+      }
+    });
+
+    test('names are shown as text, never as markup', async () => {
+      await paste(page, 'ID,Name,Address\n1,"<img src=x onerror=""window.hacked=1"">",1\n');
+      assert.equal((await readRig(page))[0][1], '<img src=x onerror="window.hacked=1">');
+      assert.deepEqual(await page.evaluate(() => [document.querySelectorAll('#Rig img').length, window.hacked ?? null]), [0, null]);
+    });
+
+    test('axe-core finds nothing in the rig, its problems and the walk', async () => {
+      await paste(page, 'ID,Name,Universe,Address,Channels\n1,Spot,1,1,16\n2,Wash,1,10,8\n');
+      const violations = async () => {
+        await page.evaluate((source) => { if (!window.axe) (0, eval)(source); }, axeSource);
+        return page.evaluate(async () => (await window.axe.run(document)).violations
+          .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`));
+      };
+      await page.evaluate(() => { for (const details of document.querySelectorAll('#Rig details')) details.open = true; });
+      assert.deepEqual(await violations(), [], 'the list');
+      await page.tap('#WalkOpen');
+      assert.deepEqual(await violations(), [], 'the walk');
+      await page.tap('#WalkClose');
+    });
+
+    test('the calculator and back, by button and by the browser\'s back', async () => {
+      await page.tap('#RigBack');
+      await page.waitFor(() => !document.querySelector('main').hidden && document.getElementById('Rig').hidden);
+      await openRig(page);
+      await page.evaluate(() => history.back());
+      await page.waitFor(() => !document.querySelector('main').hidden);
+      await page.evaluate(() => history.forward());
+      await page.waitFor(rigShown);
+    });
+  });
+
+  test(`${engine}: ticks kept through a reload with no network`, async () => {
+    const site = await openSite(engine);
+    try {
+      const { page } = site;
+      await openRig(page);
+      await paste(page, CSV_RIG);
+      await page.evaluate(() => document.querySelectorAll('#RigTable tbody input')[1].click());
+      await page.waitFor(async () => (await navigator.serviceWorker.ready).active?.state === 'activated');
+      await site.server.close();
+      await page.reload();
+      await page.waitFor(rigShown);
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
+      assert.deepEqual((await readRig(page)).map((fixture) => fixture[6]), [false, true, false, false, false]);
+    } finally {
+      await site.stop();
+    }
+  });
+
+  // WebKitGTK's driver runs one window on a profile of its own.
+  if (engine === 'webkit') continue;
+
+  test(`${engine}: ticks kept when the browser is killed and started again`, async () => {
+    const profile = await mkdtemp(join(tmpdir(), `dipswitch-${engine}-kept-`));
+    const server = await serve(SITE);
+    let page = await openPage(engine, { profile });
+    try {
+      await page.goto(`${server.url}#rig`);
+      await page.waitFor(rigShown);
+      await paste(page, CSV_RIG);
+      await page.evaluate(() => document.querySelectorAll('#RigTable tbody input')[2].click());
+      await page.waitFor(() => document.getElementById('RigSummary').textContent.endsWith(' 1 gesetzt'));
+      await page.kill();
+      page = await openPage(engine, { profile });
+      await page.goto(`${server.url}#rig`);
+      await page.waitFor(rigShown);
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
+      assert.deepEqual((await readRig(page)).map((fixture) => fixture[6]), [false, false, true, false, false]);
+    } finally {
+      await page.close();
+      await server.close();
+      await rm(profile, { recursive: true, force: true });
+    }
+  });
+
+  test(`${engine}: two tabs never undo each other's ticks`, async () => {
+    const site = await openSite(engine);
+    try {
+      const { page } = site;
+      await openRig(page);
+      await paste(page, CSV_RIG);
+      const other = await page.newTab(`${site.server.url}#rig`);
+      await other.waitForFunction(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
+      const tickIn = (tab, index) => tab.evaluate((index) => document.querySelectorAll('#RigTable tbody input')[index].click(), index);
+      await Promise.all([tickIn(page, 0), tickIn(other, 3)]);
+      const both = () => [...document.querySelectorAll('#RigTable tbody input')].map((box) => box.checked).join();
+      const expected = 'true,false,false,true,false';
+      await page.waitFor((expected) => [...document.querySelectorAll('#RigTable tbody input')].map((box) => box.checked).join() === expected, expected);
+      await other.waitForFunction((expected) => [...document.querySelectorAll('#RigTable tbody input')].map((box) => box.checked).join() === expected, {}, expected);
+      await page.reload();
+      await page.waitFor(rigShown);
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
+      assert.equal(await page.evaluate(both), expected);
+    } finally {
+      await site.stop();
+    }
+  });
+}
