@@ -26,7 +26,7 @@ let rig = null; // { serial, name, fixtures: [{ id, name, type, universe, addres
 let ticks = new Set(); // indexes of the fixtures set
 let banks = new Map(); // fixture type -> switch bank flags
 let order = []; // indexes of the patched fixtures, by universe and address
-let notes = new Map(); // index -> the texts of its problems
+let notes = new Map(); // index -> the kinds of its problems, shown on its row
 let problems = [];
 let shownRows = 0;
 let walkAt = 0; // position in order
@@ -125,10 +125,9 @@ function Recompute() {
   order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
   order.sort((a, b) => fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b);
   notes = new Map();
-  for (const problem of problems) {
-    const text = ProblemText(problem);
-    for (const i of [problem.fixture, problem.other]) {
-      if (i >= 0) notes.set(i, [...(notes.get(i) ?? []), text]);
+  for (const { kind, fixture, other } of problems) {
+    for (const i of [fixture, other]) {
+      if (i >= 0) notes.set(i, [...(notes.get(i) ?? []), kind]);
     }
   }
 }
@@ -184,7 +183,7 @@ function ShowMoreRows() {
     const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
     tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
     const name = make('td', {}, make('span', {}, fixture.name));
-    for (const note of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, note));
+    for (const kind of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, texts.note[kind]));
     const row = make('tr', { className: notes.has(i) ? 'has-problem' : '', dataset: { fixture: i } },
       make('td', {}, fixture.id), name,
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
@@ -338,6 +337,7 @@ function OpenWalkAt(i) {
 function OpenWalk() {
   list.hidden = true;
   walk.hidden = false;
+  scrollTo(0, 0);
   ShowWalk(true);
   walkSet.focus();
   KeepScreenOn();

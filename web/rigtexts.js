@@ -47,6 +47,8 @@ export const TEXTS = {
       : `${on.map((s) => `S${s}`).join(' ')} ON, all others OFF`),
     unknownChannels: 'channel count not known: enter it for its type',
     typeChannels: (type) => `Channels of ${type}`,
+    // Short, on the fixture's row; the list of problems says it whole.
+    note: { 1: 'shares channels', 2: 'past 512', 3: 'cannot be set', 4: 'same ID', 5: 'channels?' },
     problem: {
       1: (a, b, u) => `${a} and ${b} share channels in universe ${u}`,
       2: (a, last) => `${a} runs past channel 512 (to ${last})`,
@@ -118,6 +120,8 @@ export const TEXTS = {
       : `${on.map((s) => `S${s}`).join(' ')} ON, alle anderen OFF`),
     unknownChannels: 'Kanalzahl unbekannt: für seinen Typ eingeben',
     typeChannels: (type) => `Kanäle von ${type}`,
+    // Short, on the fixture's row; the list of problems says it whole.
+    note: { 1: 'teilt Kanäle', 2: 'über 512', 3: 'nicht einstellbar', 4: 'gleiche ID', 5: 'Kanäle?' },
     problem: {
       1: (a, b, u) => `${a} und ${b} teilen sich Kanäle in Universum ${u}`,
       2: (a, last) => `${a} reicht über Kanal 512 hinaus (bis ${last})`,
@@ -189,6 +193,8 @@ export const TEXTS = {
       : `${on.map((s) => `S${s}`).join(' ')} ON, tous les autres OFF`),
     unknownChannels: 'nombre de canaux inconnu : saisissez-le pour son type',
     typeChannels: (type) => `Canaux de ${type}`,
+    // Short, on the fixture's row; the list of problems says it whole.
+    note: { 1: 'canaux partagés', 2: 'au-delà de 512', 3: 'non réglable', 4: 'même ID', 5: 'canaux ?' },
     problem: {
       1: (a, b, u) => `${a} et ${b} partagent des canaux dans l’univers ${u}`,
       2: (a, last) => `${a} dépasse le canal 512 (jusqu’à ${last})`,
