@@ -389,8 +389,6 @@ function ShowWalk(announce) {
     make('tbody', {}, ...rows));
   walkSet.checked = ticks.has(i);
   walkSet.disabled = on === null;
-  walkPrevious.disabled = walkAt === 0;
-  walkNext.disabled = walkAt === order.length - 1;
   if (announce) {
     const said = on ? texts.switchesSaid(on) : texts.problem[3](label(i), fixture.address);
     announcer.textContent = texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# A blind user's walk through the page with a real screen reader, Orca
+# A blind user's walks through the page with a real screen reader, Orca
 # (tests/support/screenreader.sh), in Firefox ESR: the keys go in as a
 # keyboard's would (xdotool); each step checks what Orca said, as the
-# window's walk does.
-#   screenreader.sh SITE_FOLDER
+# window's walk does. The calculator's walk, or the rig's: from the
+# calculator to the rig, rows of a patch typed and read, three fixtures
+# walked at the fixture and one of them set.
+#   screenreader.sh SITE_FOLDER [calculator|rig]
 set -euo pipefail
 site=${1:?the built site}
+route=${2:-calculator}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/wait.sh"
 source "$here/../support/desktop.sh"
@@ -31,26 +34,45 @@ PREFS
 GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kiosk "$(head -n1 "$scratch/serve.log")" \
   >/dev/null 2>"$scratch/program.err" &
 started
-# The field holds the focus at opening.
-focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
-# Orca may still present the page as it loads, in browse mode, where digits
-# are its own keys: to the notice and back, as a user would, puts the field
-# in focus mode.
-step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 push button" key shift+Tab
-step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
-step "type 517" "7" type --delay 100 517
-step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
-step "Right onto S2" "S2 column header OFF" key Right
-step "Right onto S3" "S3 column header ON" key Right
-step "Right onto S4" "S4 column header OFF" key Right
-step "Page Up sets S4 ON" "S4 ON, DMX-Adresse: 525" key Prior
-step "Up sets S4 OFF" "S4 OFF, DMX-Adresse: 517" key Up
-step "Tab to the English button" "English push button" key Tab
-step "Shift+Tab back into the grid" "table with 3 rows 10 columns.*OFF" key shift+Tab
-step "Shift+Tab to the field" "DMX-Adresse: entry 517 selected" key shift+Tab
-step "English" "DMX Address" key Tab Tab Return shift+Tab shift+Tab
-step "type 5x" "ERROR!" type --delay 100 5x
-step "empty the field" "" key ctrl+a BackSpace
-step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
-step "Enter closes the message" "DMX Address: entry 1" key Return
+if [ "$route" = rig ]; then
+  # The field holds the focus at opening; the rig's button comes after the
+  # grid, the languages and the printer.
+  focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
+  step "Tab to the rig's button" "Rig push button" key Tab Tab Tab Tab Tab Tab
+  step "the rig" "Rig heading" key Return
+  step "Tab to the pasted rows" "Patch einfügen" key Tab Tab Tab
+  step "type three fixtures" "" type --delay 40 $'ID,Name,Address,Channels\n1,Spot,1,16\n2,Wash,17,8\n3,Par,25,1'
+  step "read them" "3 Geräte gelesen, 0 Probleme" key Tab Return
+  step "Tab to the walk" "Am Gerät push button" key Tab Tab
+  step "at the first fixture" "Gerät 1 von 3: 1 Spot, Universum 1, Adresse 1: S1 ON, alle anderen OFF" key Return
+  step "set it" "checked" key space
+  step "Tab to the next" "Weiter push button" key Tab Tab
+  step "the second" "Gerät 2 von 3: 2 Wash, Universum 1, Adresse 17: S1 S5 ON, alle anderen OFF" key Return
+  step "the third" "Gerät 3 von 3: 3 Par, Universum 1, Adresse 25: S1 S4 S5 ON, alle anderen OFF" key Return
+  step "back to the first" "Gerät 1 von 3: 1 Spot" key shift+Tab Return Return
+  step "its tick is kept" "check box checked" key shift+Tab
+else
+  # The field holds the focus at opening.
+  focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
+  # Orca may still present the page as it loads, in browse mode, where digits
+  # are its own keys: to the notice and back, as a user would, puts the field
+  # in focus mode.
+  step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 push button" key shift+Tab
+  step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
+  step "type 517" "7" type --delay 100 517
+  step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
+  step "Right onto S2" "S2 column header OFF" key Right
+  step "Right onto S3" "S3 column header ON" key Right
+  step "Right onto S4" "S4 column header OFF" key Right
+  step "Page Up sets S4 ON" "S4 ON, DMX-Adresse: 525" key Prior
+  step "Up sets S4 OFF" "S4 OFF, DMX-Adresse: 517" key Up
+  step "Tab to the English button" "English push button" key Tab
+  step "Shift+Tab back into the grid" "table with 3 rows 10 columns.*OFF" key shift+Tab
+  step "Shift+Tab to the field" "DMX-Adresse: entry 517 selected" key shift+Tab
+  step "English" "DMX Address" key Tab Tab Return shift+Tab shift+Tab
+  step "type 5x" "ERROR!" type --delay 100 5x
+  step "empty the field" "" key ctrl+a BackSpace
+  step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
+  step "Enter closes the message" "DMX Address: entry 1" key Return
+fi
 echo "PASS: Orca said what each step needs"
