@@ -229,8 +229,8 @@ function RenderBanks() {
 }
 
 async function SetBank(type, flags) {
+  await Keep(store.setBank(type, flags), RenderBanks);
   banks.set(type, flags);
-  await store.setBank(type, flags);
   tabs.postMessage({ banks: true });
   Recompute();
   Render();
@@ -243,19 +243,30 @@ async function SetChannels(type, channels) {
 }
 
 async function SaveRig(next) {
-  await store.save(next);
+  await Keep(store.save(next));
   rig = next;
   tabs.postMessage({ rig: true });
   Recompute();
   Render();
 }
 
-// A tick, kept before it shows: on the device first, then on screen.
+// A tick counts once it is kept on the device; one that cannot be kept is
+// taken back from the screen and reported.
 async function SetTick(i, set) {
   if (ticks.has(i) === set) return;
-  await store.tick(rig.serial, i, set);
+  await Keep(store.tick(rig.serial, i, set), () => ShowTick(i, !set));
   ShowTick(i, set);
   tabs.postMessage({ serial: rig.serial, fixture: i, set });
+}
+
+// A write to the device's store, or the report that it failed (after undo).
+async function Keep(writing, undo = () => {}) {
+  try {
+    await writing;
+  } catch {
+    undo();
+    throw new Error(t().error.storage);
+  }
 }
 
 function ShowTick(i, set) {
@@ -289,7 +300,7 @@ async function OpenPatch(reading, name, file) {
   const fixtures = patch.fixtures.map(({ set, ...fixture }) => fixture);
   const next = { serial: `${Date.now()}-${Math.random()}`, name, fixtures };
   const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
-  await store.replace(next, nextTicks);
+  await Keep(store.replace(next, nextTicks));
   rig = next;
   ticks = new Set(nextTicks);
   tabs.postMessage({ rig: true });

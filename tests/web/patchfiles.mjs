@@ -46,7 +46,7 @@ export function zip(entries) {
 // A GDTF file whose modes are { name: [offset, ...] }, each offset a
 // channel's Offset attribute ('' for a virtual channel); a channel of a
 // second DMX break is added to every mode, which must not count.
-export function gdtf(name, modes, padding = 0) {
+export function gdtfDescription(name, modes) {
   const mode = ([modeName, offsets]) => `
       <DMXMode Name="${escapeXml(modeName)}" Geometry="Body">
         <DMXChannels>${offsets.map((offset, i) => `
@@ -56,7 +56,7 @@ export function gdtf(name, modes, padding = 0) {
           <DMXChannel DMXBreak="2" Offset="40" Highlight="None" Geometry="Body"/>
         </DMXChannels>
       </DMXMode>`;
-  const description = `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
+  return `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
 <GDTF DataVersion="1.2">
   <FixtureType Name="${escapeXml(name)}" ShortName="${escapeXml(name)}" LongName="${escapeXml(name)}" Manufacturer="Testwerk" Description="" FixtureTypeID="00000000-0000-0000-0000-000000000001" RefFT="" Thumbnail="">
     <AttributeDefinitions/>
@@ -64,16 +64,19 @@ export function gdtf(name, modes, padding = 0) {
     </DMXModes>
   </FixtureType>
 </GDTF>`;
+}
+
+export function gdtf(name, modes, padding = 0) {
   // Models and pictures make a real fixture type large; stored bytes stand in for them.
-  const entries = [{ name: 'description.xml', data: description }];
+  const entries = [{ name: 'description.xml', data: gdtfDescription(name, modes) }];
   if (padding) entries.push({ name: 'models/3ds/body.3ds', data: Buffer.alloc(padding, 7), stored: true });
   return zip(entries);
 }
 
-// An MVR file: fixtures [{ name, id, spec, mode, address, in }] where "in"
-// is 'layer' (default), 'group' or 'truss' (nested in those objects' child
-// lists); types { spec: gdtf bytes }; extra entries added as they are.
-export function mvr(fixtures, types, { scene = true, extra = [] } = {}) {
+// An MVR file's scene: fixtures [{ name, id, spec, mode, address, in }]
+// where "in" is 'layer' (default), 'group' or 'truss' (nested in those
+// objects' child lists).
+export function mvrScene(fixtures) {
   let uuid = 0;
   const nextUuid = () => `00000000-0000-0000-0000-${String(++uuid).padStart(12, '0')}`;
   const fixture = (f) => `
@@ -88,7 +91,7 @@ export function mvr(fixtures, types, { scene = true, extra = [] } = {}) {
             <UnitNumber>0</UnitNumber>
           </Fixture>`;
   const where = (place) => fixtures.filter((f) => (f.in ?? 'layer') === place).map(fixture).join('');
-  const description = `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
+  return `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>
 <GeneralSceneDescription verMajor="1" verMinor="6" provider="dipswitch tests" providerVersion="1">
   <UserData/>
   <Scene>
@@ -110,7 +113,12 @@ export function mvr(fixtures, types, { scene = true, extra = [] } = {}) {
     </Layers>
   </Scene>
 </GeneralSceneDescription>`;
-  const entries = scene ? [{ name: 'GeneralSceneDescription.xml', data: description }] : [];
+}
+
+// An MVR file: the scene of the fixtures (or none), types { spec: gdtf
+// bytes } and extra entries as they are.
+export function mvr(fixtures, types, { scene = true, extra = [] } = {}) {
+  const entries = scene ? [{ name: 'GeneralSceneDescription.xml', data: mvrScene(fixtures) }] : [];
   for (const [spec, bytes] of Object.entries(types)) entries.push({ name: spec, data: bytes, stored: true });
   return zip([...entries, ...extra]);
 }

@@ -350,6 +350,28 @@ for (const engine of ENGINES) {
       await page.tap('#WalkClose');
     });
 
+    test('every text follows the language buttons', async () => {
+      const LANGUAGES = [
+        ['#Button3', 'Rig', 'Rechner', ['ID', 'Name', 'Universum', 'Adresse', 'Kanäle', 'Schalter ON', 'Gesetzt'], 'Probleme'],
+        ['#Button4', 'Parc', 'Calculateur', ['ID', 'Nom', 'Univers', 'Adresse', 'Canaux', 'Interrupteurs ON', 'Réglé'], 'Problèmes'],
+        ['#Button2', 'Rig', 'Calculator', ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set'], 'Problems'],
+      ];
+      for (const [button, rig, calculator, headers, problems] of LANGUAGES) {
+        await page.tap('#RigBack');
+        await page.waitFor(() => !document.querySelector('main').hidden);
+        await page.tap(button);
+        assert.equal(await page.evaluate(() => document.getElementById('RigButton').textContent), rig);
+        await openRig(page);
+        assert.deepEqual(await page.evaluate(() => ({
+          title: document.getElementById('RigTitle').textContent,
+          back: document.getElementById('RigBack').textContent,
+          table: document.getElementById('RigTable').getAttribute('aria-label'),
+          headers: [...document.querySelectorAll('#RigTable th')].map((th) => th.textContent),
+          problems: document.getElementById('ProblemsTitle').textContent,
+        })), { title: rig, back: calculator, table: rig, headers, problems }, button);
+      }
+    });
+
     test('the calculator and back, by button and by the browser\'s back', async () => {
       await page.tap('#RigBack');
       await page.waitFor(() => !document.querySelector('main').hidden && document.getElementById('Rig').hidden);
@@ -361,15 +383,18 @@ for (const engine of ENGINES) {
     });
   });
 
-  test(`${engine}: ticks kept through a reload with no network`, async () => {
+  test(`${engine}: the rig works with no network after one visit that never opened it, and keeps its ticks`, async () => {
     const site = await openSite(engine);
     try {
       const { page } = site;
+      await page.waitFor(async () => (await navigator.serviceWorker.ready).active?.state === 'activated');
+      await site.server.close();
+      await page.reload();
+      await page.waitFor(() => !document.getElementById('Edit2').readOnly);
       await openRig(page);
       await paste(page, CSV_RIG);
       await page.evaluate(() => document.querySelectorAll('#RigTable tbody input')[1].click());
-      await page.waitFor(async () => (await navigator.serviceWorker.ready).active?.state === 'activated');
-      await site.server.close();
+      await page.waitFor(() => document.getElementById('RigSummary').textContent.endsWith(' 1 gesetzt'));
       await page.reload();
       await page.waitFor(rigShown);
       await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);

@@ -1,0 +1,132 @@
+// The rig's work measured against its baselines, side by side in one run,
+// at a CPU four times slower (Chromium's own throttling):
+// - reading an MVR file of 2.7 MB (76 fixtures of 5 types, each type's GDTF
+//   file with 0.5 MB of models) against the browser alone inflating and
+//   parsing the same archive's XML (DecompressionStream and DOMParser);
+// - a rig of 10,240 fixtures (twenty full universes) against a rig of 10: a
+//   tick, the walk's next fixture, and opening the rig view, each from the
+//   action until the frame after it is painted.
+// Medians of ROUNDS turns, the two sides in turn.
+//   node tests/bench/web/rig.mjs      (after tests/scripts/web --build)
+import { openPage } from '../../web/engines.mjs';
+import { serve } from '../../web/serve.mjs';
+import { SITE } from '../../web/site.mjs';
+import { gdtf, gdtfDescription, mvr, mvrScene } from '../../web/patchfiles.mjs';
+import { deflateRawSync } from 'node:zlib';
+
+const ROUNDS = 9;
+const middle = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// 76 fixtures of 5 types, as a small show's rig.
+const types = {};
+const descriptions = [];
+const fixtures = [];
+for (let type = 0; type < 5; ++type) {
+  const spec = `Testwerk@Type${type}.gdtf`;
+  const channels = [8, 16, 24, 12, 40][type];
+  const modes = { Standard: Array.from({ length: channels }, (_, i) => String(i + 1)) };
+  types[spec] = gdtf(`Type${type}`, modes, 520 * 1024);
+  descriptions.push(gdtfDescription(`Type${type}`, modes));
+  for (let k = 0; k < [20, 16, 16, 12, 12][type]; ++k) {
+    fixtures.push({ name: `Type${type} ${k + 1}`, id: String(fixtures.length + 1), spec, mode: 'Standard',
+      address: String(fixtures.length * 40 + 1), in: ['layer', 'group', 'truss'][k % 3] });
+  }
+}
+const archive = mvr(fixtures, types);
+
+const server = await serve(SITE);
+const big = await serve(SITE); // another origin: a store of its own
+const page = await openPage('chromium', { width: 360, height: 740 });
+const tab = page.raw;
+const cdp = await tab.createCDPSession();
+const throttle = (rate) => cdp.send('Emulation.setCPUThrottlingRate', { rate });
+
+try {
+  // Reading the MVR against the browser's own inflating and parsing.
+  await page.goto(`${server.url}#rig`);
+  await page.waitFor(() => document.getElementById('Rig') && !document.getElementById('Rig').hidden);
+  console.log(`MVR: ${(archive.length / 1e6).toFixed(2)} MB, ${fixtures.length} fixtures of 5 types`);
+  // The archive's XML deflated, as the browser alone would inflate and parse it.
+  const xml = [mvrScene(fixtures), ...descriptions].map((text) => deflateRawSync(Buffer.from(text)).toString('base64'));
+  await tab.evaluate((base64, parts) => {
+    window.benchArchive = new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], 'bench.mvr');
+    window.benchXml = parts.map((part) => Uint8Array.from(atob(part), (ch) => ch.charCodeAt(0)));
+  }, archive.toString('base64'), xml);
+  const reader = [];
+  const browser = [];
+  await throttle(4);
+  for (let round = 0; round < ROUNDS; ++round) {
+    reader.push(await tab.evaluate(async () => {
+      const { readPatchFile } = await import(new URL('patch.js', document.querySelector('script[type=module]').src));
+      const start = performance.now();
+      const { fixtures } = await readPatchFile(window.benchArchive);
+      if (fixtures.length !== 76) throw new Error(`${fixtures.length} fixtures`);
+      return performance.now() - start;
+    }));
+    browser.push(await tab.evaluate(async () => {
+      const start = performance.now();
+      for (const bytes of window.benchXml) {
+        const text = await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'))).text();
+        new DOMParser().parseFromString(text, 'application/xml');
+      }
+      return performance.now() - start;
+    }));
+  }
+  await throttle(1);
+  console.log(`  the rig's reader: median ${middle(reader).toFixed(1)} ms; the browser inflating and parsing the same XML: `
+    + `${middle(browser).toFixed(1)} ms; ratio ${(middle(reader) / middle(browser)).toFixed(2)} (at most 1.5)`);
+
+  // A rig of 10 and one of 10,240, each in a store of its own.
+  const rigOf = (count) => `ID,Name,Address,Channels\n${Array.from({ length: count }, (_, i) => `${i + 1},Par ${i + 1},${i + 1},1`).join('\n')}`;
+  for (const [site, count] of [[server, 10], [big, 10240]]) {
+    await page.goto(`${site.url}#rig`);
+    await page.waitFor(() => document.getElementById('Rig') && !document.getElementById('Rig').hidden);
+    await tab.evaluate((text) => { document.getElementById('PatchText').value = text; }, rigOf(count));
+    await tab.click('#ReadPatch');
+    await page.waitFor((count) => document.getElementById('RigSummary').textContent.startsWith(`${count} `), count);
+  }
+  const measured = { 10: { tick: [], next: [], open: [] }, 10240: { tick: [], next: [], open: [] } };
+  for (let round = 0; round < ROUNDS; ++round) {
+    for (const [site, count] of [[server, 10], [big, 10240]]) {
+      await page.goto(site.url);
+      await page.waitFor(() => !document.getElementById('Edit2').readOnly);
+      await throttle(4);
+      measured[count].open.push(await tab.evaluate(async (count) => {
+        const start = performance.now();
+        document.getElementById('RigButton').click();
+        while (!document.getElementById('RigSummary')?.textContent.startsWith(`${count} `)) await new Promise(requestAnimationFrame);
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+        return performance.now() - start;
+      }, count));
+      measured[count].tick.push(await tab.evaluate(async () => {
+        const summary = document.getElementById('RigSummary');
+        const before = summary.textContent;
+        const start = performance.now();
+        document.querySelector('#RigTable tbody input').click();
+        while (summary.textContent === before) await new Promise(requestAnimationFrame);
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+        return performance.now() - start;
+      }));
+      await tab.evaluate(() => document.getElementById('WalkOpen').click());
+      measured[count].next.push(await tab.evaluate(async () => {
+        const shown = document.getElementById('WalkFixture');
+        const before = shown.textContent;
+        const start = performance.now();
+        document.getElementById('WalkNext').click();
+        while (shown.textContent === before) await new Promise(requestAnimationFrame);
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+        return performance.now() - start;
+      }));
+      await throttle(1);
+    }
+  }
+  for (const [action, limit] of [['tick', 1.25], ['next', 1.25], ['open', 10]]) {
+    const small = middle(measured[10][action]);
+    const large = middle(measured[10240][action]);
+    console.log(`${action}: 10 fixtures ${small.toFixed(1)} ms, 10,240 fixtures ${large.toFixed(1)} ms; ratio ${(large / small).toFixed(2)} (at most ${limit})`);
+  }
+} finally {
+  await page.close();
+  await server.close();
+  await big.close();
+}
