@@ -163,7 +163,12 @@ if (bank) {
   Button2.addEventListener('click', Dispatch(Button2Click));
   Button3.addEventListener('click', Dispatch(Button3Click));
   Button4.addEventListener('click', Dispatch(Button4Click));
-  RigButton.addEventListener('click', () => { location.hash = 'rig'; });
+  // A history entry of its own, without the fragment navigation setting
+  // the hash would start: a screen reader takes that for a new page.
+  RigButton.addEventListener('click', Dispatch(() => {
+    history.pushState(null, '', '#rig');
+    return ShowView();
+  }));
   addEventListener('hashchange', Dispatch(ShowView));
   FormCreate();
   // Typing waits for the handlers, so no keystroke goes unseen. The field

@@ -50,7 +50,13 @@ const numberInput = (id, value, min, max) =>
 // The view, built once.
 const announcer = make('p', { id: 'RigAnnouncer', className: 'unseen' });
 announcer.setAttribute('aria-live', 'polite');
-const fileInput = make('input', { id: 'PatchFile', type: 'file', accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
+// The file input itself stays out of sight and out of the accessibility
+// tree, opened by a button of the page's own: Orca (43, in Firefox) stops
+// answering when a file input appears while it presents a new view.
+const fileInput = make('input', { id: 'PatchFile', type: 'file', hidden: true, accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
+// Emptied before it opens, so the same file chosen again is read again.
+const fileButton = make('button', { type: 'button', id: 'OpenPatchFile', dataset: { text: 'openFile' },
+  onclick: () => { fileInput.value = ''; fileInput.click(); } });
 const pasteArea = make('textarea', { id: 'PatchText', rows: 3, spellcheck: false });
 const readButton = make('button', { type: 'button', id: 'ReadPatch', dataset: { text: 'read' } });
 const addForm = make('form', { id: 'AddFixtures' },
@@ -76,7 +82,7 @@ const moreRows = make('p', { className: 'more' });
 const unpatchedList = make('ul', { id: 'NotPatched' });
 const list = make('div', { id: 'RigList' },
   make('div', { className: 'open' },
-    labelled('openFile', fileInput),
+    fileButton, fileInput,
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm),
   summary, walkButton, problemRegion,
@@ -345,21 +351,23 @@ function OpenWalkAt(i) {
   OpenWalk();
 }
 
+// The focus moves into the part that appears before the other goes, as
+// between the calculator and the rig.
 function OpenWalk() {
-  list.hidden = true;
   walk.hidden = false;
-  scrollTo(0, 0);
   ShowWalk(true);
   walkSet.focus();
+  list.hidden = true;
+  scrollTo(0, 0);
   KeepScreenOn();
 }
 
 function CloseWalk() {
-  walk.hidden = true;
   list.hidden = false;
+  if (!walk.hidden && !view.hidden) walkButton.focus();
+  walk.hidden = true;
   wakeLock?.release().catch(() => {});
   wakeLock = null;
-  walkButton.focus();
 }
 
 async function KeepScreenOn() {
@@ -438,7 +446,6 @@ walk.addEventListener('pointerup', (event) => {
 fileInput.addEventListener('change', Dispatch(async () => {
   const [file] = fileInput.files;
   if (file) await OpenPatch(readPatchFile(file), file.name, file.name);
-  fileInput.value = '';
 }));
 readButton.addEventListener('click', Dispatch(async () => {
   if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().paste)) pasteArea.value = '';
@@ -456,7 +463,12 @@ walkJump.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') Dispatch(Jump)();
 });
 walkList.addEventListener('click', Dispatch(CloseWalk));
-calculatorButton.addEventListener('click', () => { location.hash = ''; });
+// Back to the calculator as the browser's back button would go, in an entry
+// of its own where the rig was opened first.
+calculatorButton.addEventListener('click', () => {
+  history.pushState(null, '', location.pathname + location.search);
+  ShowRig(false);
+});
 
 // What another tab of the page did.
 tabs.addEventListener('message', Dispatch(async ({ data }) => {
@@ -476,14 +488,26 @@ new MutationObserver(() => Render()).observe(document.documentElement, { attribu
 Recompute();
 Render();
 
-// Shown or hidden in place of the calculator.
-export function ShowRig(shown) {
-  document.querySelector('main:not(#Rig)').hidden = shown;
-  view.hidden = !shown;
-  if (shown) {
-    document.getElementById('RigTitle').focus();
-  } else {
-    CloseWalk();
-    document.getElementById('Edit2').focus();
-  }
+// Shown or hidden in place of the calculator. The view that goes is out of
+// sight at once but stays for a screen reader until the focus has moved into
+// the view that appears, and that only once the screen reader has been told
+// of the new view: Orca (in Firefox) whose focus vanishes, or lands in a
+// view it has not yet taken in, picks a place of its own and says nothing.
+let showing = 0;
+export async function ShowRig(shown) {
+  const turn = ++showing;
+  const calculator = document.querySelector('main:not(#Rig)');
+  const [appearing, going, focus] = shown ? [view, calculator, calculatorButton] : [calculator, view, null];
+  going.classList.add('unseen');
+  appearing.classList.remove('unseen');
+  appearing.hidden = false;
+  for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
+  if (turn !== showing) return;
+  (focus ?? document.getElementById('Edit2')).focus();
+  setTimeout(() => {
+    if (turn !== showing) return;
+    going.hidden = true;
+    going.classList.remove('unseen');
+    if (!shown) CloseWalk();
+  });
 }

@@ -23,8 +23,6 @@ export async function openRigStore() {
     db.createObjectStore('banks');
   };
   const db = await done(request);
-  // Kept through storage pressure where the browser allows it.
-  navigator.storage?.persist?.().catch(() => {});
 
   return {
     // { rig: { serial, name, fixtures }, ticks: Set of indexes, banks: Map type -> flags }
@@ -43,6 +41,9 @@ export async function openRigStore() {
     // The rig and its ticks replace the one kept, in one transaction: the
     // old rig stays whole until the new one is written whole.
     replace(rig, ticks) {
+      // From the first rig on, the store is worth keeping through storage
+      // pressure: asked for where the browser has it (some ask the user).
+      navigator.storage?.persist?.().catch(() => {});
       const transaction = db.transaction(['rig', 'ticks'], 'readwrite', STRICT);
       transaction.objectStore('rig').put(rig, 'current');
       const store = transaction.objectStore('ticks');

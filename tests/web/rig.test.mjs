@@ -140,7 +140,7 @@ const BAD = [
   { name: 'a row whose address is not a number', paste: 'ID,Address\n1,1\n2,two\n3,3\n', message: 'An address that is not one (line 3).' },
   { name: 'an address past its universe in a workspace', file: ['far.qxw', qxw([{ id: 0, name: 'Far', universe: 0, address: 600, channels: 1 }])],
     message: 'An address that is not one (far.qxw, fixture “Far”).' },
-  { name: '100,000 rows', rows: 100000, message: 'More than 10,240 fixtures.' },
+  { name: '100,000 rows', rows: 100000, message: 'More than 10,240 fixtures (many.csv).' },
   { name: 'a 50 MB file', megabytes: 50, message: 'The file is larger than 16 MiB (big.csv).' },
 ];
 
@@ -301,6 +301,7 @@ for (const engine of ENGINES) {
       await page.tap('#AddFixtures button');
       await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 8);
       assert.deepEqual((await readRig(page)).slice(-2).map((fixture) => `${fixture[2]}.${fixture[3]}`), ['2.1', '3.1']);
+      await page.evaluate(() => { document.querySelector('#AddFixtures').closest('details').open = false; });
     });
 
     test('bad input: a message that says what and where, and the rig unchanged', async () => {
@@ -308,21 +309,18 @@ for (const engine of ENGINES) {
       for (const bad of BAD) {
         if (bad.file) await openFile(page, ...bad.file);
         else if (bad.paste) await paste(page, bad.paste);
-        else if (bad.rows) {
-          await page.evaluate((rows) => {
+        else {
+          // Made in the page: too large to hand over.
+          await page.evaluate(({ rows, megabytes }) => {
             document.getElementById('RigAnnouncer').textContent = '';
-            document.getElementById('PatchText').value = `ID,Address\n${Array.from({ length: rows }, (_, i) => `${i},${(i % 512) + 1}`).join('\n')}`;
-          }, bad.rows);
-          await page.tap('#ReadPatch');
-          await settled(page);
-        } else {
-          await page.evaluate((megabytes) => {
             const transfer = new DataTransfer();
-            transfer.items.add(new File([new Uint8Array(megabytes * 1e6).fill(0x31)], 'big.csv'));
+            transfer.items.add(rows
+              ? new File([`ID,Address\n${Array.from({ length: rows }, (_, i) => `${i},${(i % 512) + 1}`).join('\n')}`], 'many.csv')
+              : new File([new Uint8Array(megabytes * 1e6).fill(0x31)], 'big.csv'));
             const input = document.getElementById('PatchFile');
             input.files = transfer.files;
             input.dispatchEvent(new Event('change'));
-          }, bad.megabytes);
+          }, bad);
           await settled(page);
         }
         assert.equal(await takeMessage(page), bad.message, bad.name);

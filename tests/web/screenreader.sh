@@ -30,6 +30,12 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 user_pref("app.update.enabled", false);
 user_pref("network.captive-portal-service.enabled", false);
 user_pref("network.connectivity-service.enabled", false);
+// The rig asks to keep its store through storage pressure; answered once
+// by a user, here answered yes in advance.
+user_pref("dom.storageManager.prompt.testing", true);
+user_pref("dom.storageManager.prompt.testing.allow", true);
+// This desktop runs no portal: the file picker Firefox's own, as without one.
+user_pref("widget.use-xdg-desktop-portal.file-picker", 0);
 PREFS
 GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kiosk "$(head -n1 "$scratch/serve.log")" \
   >/dev/null 2>"$scratch/program.err" &
@@ -38,10 +44,15 @@ if [ "$route" = rig ]; then
   # The field holds the focus at opening; the rig's button comes after the
   # grid, the languages and the printer.
   focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
+  # As in the calculator's walk: to the notice and back, past the page's loading.
+  step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 push button" key shift+Tab
+  step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
   step "Tab to the rig's button" "Rig push button" key Tab Tab Tab Tab Tab Tab
-  step "the rig" "Rig heading" key Return
-  step "Tab to the pasted rows" "Patch einfügen" key Tab Tab Tab
-  step "type three fixtures" "" type --delay 40 $'ID,Name,Address,Channels\n1,Spot,1,16\n2,Wash,17,8\n3,Par,25,1'
+  step "the rig" "Rechner push button" key Return
+  step "Tab to the pasted rows" "Patch einfügen" key Tab Tab
+  # Rows copied from a spreadsheet, pasted.
+  printf 'ID\tName\tAddress\tChannels\n1\tSpot\t1\t16\n2\tWash\t17\t8\n3\tPar\t25\t1\n' | xclip -selection clipboard
+  step "paste three fixtures" "" key ctrl+v
   step "read them" "3 Geräte gelesen, 0 Probleme" key Tab Return
   step "Tab to the walk" "Am Gerät push button" key Tab Tab
   step "at the first fixture" "Gerät 1 von 3: 1 Spot, Universum 1, Adresse 1: S1 ON, alle anderen OFF" key Return
