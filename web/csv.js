@@ -91,7 +91,9 @@ export function readCsv(text, file) {
     fixtures.push({
       id: value('id'),
       name: value('name'),
-      type: value('type') || value('name'),
+      // Without a type column, fixtures of a type share their name but for
+      // a number after it ("Spot 12").
+      type: value('type') || value('name').replace(/\s*\d+$/, ''),
       address,
       channels: Number(channels),
       set: YES.includes(value('set').toLowerCase()),

@@ -12,7 +12,7 @@ const fromUtf8 = new TextDecoder();
 async function modeChannels(archive, spec, budget) {
   const name = [spec, `${spec}.gdtf`].find((candidate) => archive.has(candidate));
   if (!name) return new Map();
-  const gdtf = await openZip(new Blob([await archive.read(name)]), name, budget);
+  const gdtf = await openZip(await archive.read(name), name, budget);
   if (!gdtf.has('description.xml')) return new Map();
   const description = readXml(fromUtf8.decode(await gdtf.read('description.xml')), `${name}/description.xml`);
   const modes = new Map();

@@ -211,7 +211,9 @@ new IntersectionObserver((entries) => {
 // the channel count of a type whose count the patch does not give.
 function RenderBanks() {
   const texts = t();
-  const types = [...new Set((rig?.fixtures ?? []).map((fixture) => fixture.type))];
+  const fixtures = rig?.fixtures ?? [];
+  const types = [...new Set(fixtures.map((fixture) => fixture.type))];
+  const countUnknown = new Set(fixtures.flatMap((fixture) => (fixture.channels ? [] : [fixture.type])));
   bankList.replaceChildren(...types.map((type) => {
     const flags = banks.get(type) ?? 0;
     const kind = make('select', {},
@@ -225,7 +227,7 @@ function RenderBanks() {
     const row = make('fieldset', {}, make('legend', {}, type), kind,
       make('label', { className: 'tick' }, lessOne, texts.lessOne),
       make('label', { className: 'tick' }, onDown, texts.onDown));
-    if (rig.fixtures.some((fixture) => fixture.type === type && !fixture.channels)) {
+    if (countUnknown.has(type)) {
       const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512 });
       count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
       row.append(make('label', {}, texts.typeChannels(type), count));

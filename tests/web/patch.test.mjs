@@ -30,10 +30,10 @@ const CSV = [
     fixtures: [fixture('7', 'Lyre', '2.1', 20)],
   },
   {
-    name: 'every address form in one address column',
-    text: 'Fixture,Name,DMX,Footprint\n1,A,2.101,4\n2,B,2/105,4\n3,C,2:109,4\n4,D,1125,4\n',
-    fixtures: [fixture('1', 'A', '2.101', 4), fixture('2', 'B', '2/105', 4), fixture('3', 'C', '2:109', 4),
-      fixture('4', 'D', '1125', 4)],
+    name: 'every address form in one address column; a name\'s number left out of its type',
+    text: 'Fixture,Name,DMX,Footprint\n1,Spot 1,2.101,4\n2,Spot 2,2/105,4\n3,Spot12,2:109,4\n4,Wash LED 3,1125,4\n',
+    fixtures: [fixture('1', 'Spot 1', '2.101', 4, { type: 'Spot' }), fixture('2', 'Spot 2', '2/105', 4, { type: 'Spot' }),
+      fixture('3', 'Spot12', '2:109', 4, { type: 'Spot' }), fixture('4', 'Wash LED 3', '1125', 4, { type: 'Wash LED' })],
   },
   {
     name: 'quoted fields: separators, quotes and a line break inside',
