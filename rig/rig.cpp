@@ -91,7 +91,7 @@ std::optional<unsigned> switchesOn(int address, SwitchBank bank)
     return on;
 }
 
-std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const std::vector<std::string> &ids)
+std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const std::vector<std::string_view> &ids)
 {
     std::vector<Problem> problems;
     const int count = int(fixtures.size());

@@ -6,7 +6,6 @@
 // a fixture's bank needs, and where the next fixture patched by hand goes.
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +72,7 @@ struct Problem
 
 // Every problem of the rig, by fixture in the rig's order; ids[i] is the ID
 // of fixture i, and an empty ID is no duplicate of another.
-std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const std::vector<std::string> &ids);
+std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const std::vector<std::string_view> &ids);
 
 // Where count fixtures of the given channels go when patched by hand from
 // start, each on the next channels no fixture of the rig (or placed before

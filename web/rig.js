@@ -109,6 +109,7 @@ const walk = make('section', { id: 'Walk', hidden: true },
   make('label', { className: 'tick' }, walkOnlyUnset, make('span', { dataset: { text: 'onlyUnset' } })),
   walkList);
 walk.setAttribute('aria-labelledby', 'WalkTitle');
+walkSet.setAttribute('aria-describedby', 'WalkFixture');
 
 const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset: { text: 'calculator' } });
 const view = make('main', { id: 'Rig', hidden: true },
@@ -155,7 +156,6 @@ function Render() {
   const texts = t();
   for (const element of view.querySelectorAll('[data-text]')) element.textContent = texts[element.dataset.text];
   table.setAttribute('aria-label', texts.rig);
-  walkSet.setAttribute('aria-describedby', 'WalkFixture');
   RenderSummary();
   problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
     make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },

@@ -76,11 +76,11 @@ __attribute__((export_name("switchesOn"))) int SwitchesOn(int address, int flags
 // how many; outBuffer() holds kind, fixture, other for each.
 __attribute__((export_name("findProblems"))) int FindProblems()
 {
-    std::vector<std::string> ids;
+    std::vector<std::string_view> ids;
     std::size_t from = 0;
     while (from <= text.size() && ids.size() < records.size() / 4) {
         const auto end = std::min(text.find('\n', from), text.size());
-        ids.push_back(text.substr(from, end - from));
+        ids.push_back(std::string_view(text).substr(from, end - from));
         from = end + 1;
     }
     out.clear();

@@ -133,7 +133,7 @@ private Q_SLOTS:
             at(2, 100, 0), // 7: channel count not known
             at(1, 20, 2), // 8: inside 1, which reaches further than 0
         };
-        const std::vector<std::string> ids = {"101", "102", "103", "", "105", "106", "101", "", ""};
+        const std::vector<std::string_view> ids = {"101", "102", "103", "", "105", "106", "101", "", ""};
         const std::vector<Problem> expected = {
             {ProblemKind::Overlap, 2, 1},
             {ProblemKind::PastUniverseEnd, 4},
@@ -151,11 +151,12 @@ private Q_SLOTS:
         // Twenty full universes of one-channel fixtures and nothing wrong;
         // then one more on the last channel of the tenth.
         std::vector<Fixture> fixtures;
-        std::vector<std::string> ids;
+        std::vector<std::string> numbers;
         for (int i = 0; i < 20 * 512; ++i) {
             fixtures.push_back(at(i / 512 + 1, i % 512 + 1, 1));
-            ids.push_back(std::to_string(i + 1));
+            numbers.push_back(std::to_string(i + 1));
         }
+        std::vector<std::string_view> ids(numbers.begin(), numbers.end());
         QVERIFY(rig::findProblems(fixtures, ids).empty());
         fixtures.push_back(at(10, 512, 1));
         ids.emplace_back();

@@ -405,6 +405,40 @@ for (const engine of ENGINES) {
   // WebKitGTK's driver runs one window on a profile of its own.
   if (engine === 'webkit') continue;
 
+  // Chromium's touch screen, through its DevTools protocol.
+  if (engine === 'chromium') {
+    test(`${engine}: a swipe sideways on the fixture is the next or previous one`, async () => {
+      const site = await openSite(engine);
+      try {
+        const { page } = site;
+        await openRig(page);
+        await paste(page, CSV_RIG);
+        await page.tap('#WalkOpen');
+        const card = await page.evaluate(() => {
+          const box = document.querySelector('#Walk .card').getBoundingClientRect();
+          return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        });
+        const swipe = async (dx) => {
+          const { touchscreen } = page.raw;
+          await touchscreen.touchStart(card.x, card.y);
+          for (let step = 1; step <= 5; ++step) await touchscreen.touchMove(card.x + (dx * step) / 5, card.y + step);
+          await touchscreen.touchEnd();
+        };
+        const shown = () => page.evaluate(() => document.getElementById('WalkFixture').textContent);
+        assert.equal(await shown(), '101 Spot');
+        await swipe(-120);
+        assert.equal(await shown(), '102 Spot');
+        await swipe(-120);
+        await swipe(120);
+        assert.equal(await shown(), '102 Spot');
+        await swipe(-30); // too short to be a swipe
+        assert.equal(await shown(), '102 Spot');
+      } finally {
+        await site.stop();
+      }
+    });
+  }
+
   test(`${engine}: ticks kept when the browser is killed and started again`, async () => {
     const profile = await mkdtemp(join(tmpdir(), `dipswitch-${engine}-kept-`));
     const server = await serve(SITE);
