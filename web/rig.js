@@ -50,13 +50,7 @@ const numberInput = (id, value, min, max) =>
 // The view, built once.
 const announcer = make('p', { id: 'RigAnnouncer', className: 'unseen' });
 announcer.setAttribute('aria-live', 'polite');
-// The file input itself stays out of sight and out of the accessibility
-// tree, opened by a button of the page's own: Orca (43, in Firefox) stops
-// answering when a file input appears while it presents a new view.
-const fileInput = make('input', { id: 'PatchFile', type: 'file', hidden: true, accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
-// Emptied before it opens, so the same file chosen again is read again.
-const fileButton = make('button', { type: 'button', id: 'OpenPatchFile', dataset: { text: 'openFile' },
-  onclick: () => { fileInput.value = ''; fileInput.click(); } });
+const fileInput = make('input', { id: 'PatchFile', type: 'file', accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
 const pasteArea = make('textarea', { id: 'PatchText', rows: 3, spellcheck: false });
 const readButton = make('button', { type: 'button', id: 'ReadPatch', dataset: { text: 'read' } });
 const addForm = make('form', { id: 'AddFixtures' },
@@ -82,7 +76,7 @@ const moreRows = make('p', { className: 'more' });
 const unpatchedList = make('ul', { id: 'NotPatched' });
 const list = make('div', { id: 'RigList' },
   make('div', { className: 'open' },
-    fileButton, fileInput,
+    labelled('openFile', fileInput),
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm),
   summary, walkButton, problemRegion,
@@ -448,6 +442,7 @@ walk.addEventListener('pointerup', (event) => {
 fileInput.addEventListener('change', Dispatch(async () => {
   const [file] = fileInput.files;
   if (file) await OpenPatch(readPatchFile(file), file.name, file.name);
+  fileInput.value = '';
 }));
 readButton.addEventListener('click', Dispatch(async () => {
   if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().paste)) pasteArea.value = '';
