@@ -9,8 +9,8 @@ const fromUtf8 = new TextDecoder();
 
 // The channel count of each mode of a GDTF file: the highest offset of the
 // mode's first DMX break. None where the file cannot be read.
-async function modeChannels(archive, spec, budget) {
-  const name = [spec, `${spec}.gdtf`].find((candidate) => archive.has(candidate));
+async function modeChannels(archive, gdtfFile, budget) {
+  const name = [gdtfFile, `${gdtfFile}.gdtf`].find((candidate) => archive.has(candidate));
   if (!name) return new Map();
   const gdtf = await openZip(await archive.read(name), name, budget);
   if (!gdtf.has('description.xml')) return new Map();
@@ -37,11 +37,11 @@ export async function readMvr(blob, file) {
   const scene = readXml(fromUtf8.decode(await archive.read(SCENE)), SCENE);
   const all = scene.getElementsByTagName('Fixture');
   if (all.length > LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
-  const types = new Map(); // GDTF spec -> its modes' channel counts
+  const types = new Map(); // GDTF file -> its modes' channel counts
   const fixtures = [];
   for (const fixture of all) {
-    const spec = childText(fixture, 'GDTFSpec');
-    if (!types.has(spec)) types.set(spec, spec ? await modeChannels(archive, spec, budget) : new Map());
+    const gdtfFile = childText(fixture, 'GDTFSpec');
+    if (!types.has(gdtfFile)) types.set(gdtfFile, gdtfFile ? await modeChannels(archive, gdtfFile, budget) : new Map());
     let address = '';
     for (const child of fixture.children) {
       if (child.localName !== 'Addresses') continue;
@@ -53,9 +53,9 @@ export async function readMvr(blob, file) {
     fixtures.push({
       id: childText(fixture, 'FixtureID'),
       name,
-      type: spec.replace(/\.gdtf$/i, '') || name,
+      type: gdtfFile.replace(/\.gdtf$/i, '') || name,
       address,
-      channels: types.get(spec).get(childText(fixture, 'GDTFMode')) ?? 0,
+      channels: types.get(gdtfFile).get(childText(fixture, 'GDTFMode')) ?? 0,
       set: false,
     });
   }

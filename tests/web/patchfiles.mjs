@@ -73,7 +73,7 @@ export function gdtf(name, modes, padding = 0) {
   return zip(entries);
 }
 
-// An MVR file's scene: fixtures [{ name, id, spec, mode, address, in }]
+// An MVR file's scene: fixtures [{ name, id, gdtfFile, mode, address, in }]
 // where "in" is 'layer' (default), 'group' or 'truss' (nested in those
 // objects' child lists).
 export function mvrScene(fixtures) {
@@ -82,7 +82,7 @@ export function mvrScene(fixtures) {
   const fixture = (f) => `
           <Fixture name="${escapeXml(f.name)}" uuid="${nextUuid()}">
             <Matrix>{1,0,0}{0,1,0}{0,0,1}{0,0,0}</Matrix>
-            <GDTFSpec>${escapeXml(f.spec)}</GDTFSpec>
+            <GDTFSpec>${escapeXml(f.gdtfFile)}</GDTFSpec>
             <GDTFMode>${escapeXml(f.mode)}</GDTFMode>
             <Addresses>${f.address === undefined ? '' : `
               <Address break="0">${f.address}</Address>`}
@@ -115,11 +115,11 @@ export function mvrScene(fixtures) {
 </GeneralSceneDescription>`;
 }
 
-// An MVR file: the scene of the fixtures (or none), types { spec: gdtf
+// An MVR file: the scene of the fixtures (or none), types { file name: gdtf
 // bytes } and extra entries as they are.
 export function mvr(fixtures, types, { scene = true, extra = [] } = {}) {
   const entries = scene ? [{ name: 'GeneralSceneDescription.xml', data: mvrScene(fixtures) }] : [];
-  for (const [spec, bytes] of Object.entries(types)) entries.push({ name: spec, data: bytes, stored: true });
+  for (const [gdtfFile, bytes] of Object.entries(types)) entries.push({ name: gdtfFile, data: bytes, stored: true });
   return zip([...entries, ...extra]);
 }
 

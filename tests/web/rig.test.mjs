@@ -109,12 +109,12 @@ const MVR_TYPES = {
   'Testwerk@Wash.gdtf': gdtf('Wash', { '8ch': ['1', '2', '3', '4', '5', '6', '7', '8'] }),
 };
 const MVR_FIXTURES = [
-  { name: 'Spot 1', id: '1', spec: 'Testwerk@Spot', mode: 'Standard', address: '1' },
-  { name: 'Spot 2', id: '2', spec: 'Testwerk@Spot.gdtf', mode: 'Extended', address: '1.5', in: 'group' },
-  { name: 'Wash 1', id: '11', spec: 'Testwerk@Wash', mode: '8ch', address: '1025', in: 'truss' },
-  { name: 'Wash 2', id: '12', spec: 'Testwerk@Wash', mode: '8ch', address: '0', in: 'truss' },
-  { name: 'Wash 3', id: '13', spec: 'Testwerk@Wash', mode: '8ch' },
-  { name: 'Strobe', id: '20', spec: 'Testwerk@Strobe', mode: '1ch', address: '2.400' },
+  { name: 'Spot 1', id: '1', gdtfFile: 'Testwerk@Spot', mode: 'Standard', address: '1' },
+  { name: 'Spot 2', id: '2', gdtfFile: 'Testwerk@Spot.gdtf', mode: 'Extended', address: '1.5', in: 'group' },
+  { name: 'Wash 1', id: '11', gdtfFile: 'Testwerk@Wash', mode: '8ch', address: '1025', in: 'truss' },
+  { name: 'Wash 2', id: '12', gdtfFile: 'Testwerk@Wash', mode: '8ch', address: '0', in: 'truss' },
+  { name: 'Wash 3', id: '13', gdtfFile: 'Testwerk@Wash', mode: '8ch' },
+  { name: 'Strobe', id: '20', gdtfFile: 'Testwerk@Strobe', mode: '1ch', address: '2.400' },
 ];
 
 const PNG = Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010806000000', 'hex');

@@ -22,13 +22,13 @@ const types = {};
 const descriptions = [];
 const fixtures = [];
 for (let type = 0; type < 5; ++type) {
-  const spec = `Testwerk@Type${type}.gdtf`;
+  const gdtfFile = `Testwerk@Type${type}.gdtf`;
   const channels = [8, 16, 24, 12, 40][type];
   const modes = { Standard: Array.from({ length: channels }, (_, i) => String(i + 1)) };
-  types[spec] = gdtf(`Type${type}`, modes, 520 * 1024);
+  types[gdtfFile] = gdtf(`Type${type}`, modes, 520 * 1024);
   descriptions.push(gdtfDescription(`Type${type}`, modes));
   for (let k = 0; k < [20, 16, 16, 12, 12][type]; ++k) {
-    fixtures.push({ name: `Type${type} ${k + 1}`, id: String(fixtures.length + 1), spec, mode: 'Standard',
+    fixtures.push({ name: `Type${type} ${k + 1}`, id: String(fixtures.length + 1), gdtfFile, mode: 'Standard',
       address: String(fixtures.length * 40 + 1), in: ['layer', 'group', 'truss'][k % 3] });
   }
 }
