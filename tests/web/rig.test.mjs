@@ -328,6 +328,20 @@ for (const engine of ENGINES) {
       }
     });
 
+    test('a long rig builds its rows as they come near the screen, and says its whole size', async () => {
+      await paste(page, `ID,Name,Address,Channels\n${Array.from({ length: 250 }, (_, i) => `${i + 1},Par ${i + 1},${i + 1},1`).join('\n')}`);
+      const rows = () => page.evaluate(() => [document.querySelectorAll('#RigTable tbody tr').length,
+        document.getElementById('RigTable').getAttribute('aria-rowcount'),
+        document.querySelector('#RigTable tbody tr:last-child').getAttribute('aria-rowindex')]);
+      assert.deepEqual(await rows(), [100, '251', '101']);
+      await page.evaluate(() => document.querySelector('#RigTable tbody tr:last-child').scrollIntoView());
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 200);
+      await page.evaluate(() => document.querySelector('#RigTable tbody tr:last-child').scrollIntoView());
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 250);
+      assert.deepEqual(await rows(), [250, '251', '251']);
+      await page.evaluate(() => scrollTo(0, 0));
+    });
+
     test('names are shown as text, never as markup', async () => {
       await paste(page, 'ID,Name,Address\n1,"<img src=x onerror=""window.hacked=1"">",1\n');
       assert.equal((await readRig(page))[0][1], '<img src=x onerror="window.hacked=1">');
