@@ -6,7 +6,8 @@
 # when the rig is first opened: 30 kB.
 #   bytes.sh [SITE_FOLDER]
 set -euo pipefail
-site=${1:-$(dirname "$0")/../../build-web/site}
+source "$(dirname "$0")/../scripts/common.sh"
+site=${1:-$WEB_BUILD_DIR/site}
 version=$(sed -n "s/^const VERSION = '\(.*\)';$/\1/p" "$site/sw.js")
 
 # budget TITLE BYTES FILE...: each file raw and compressed, and the total
@@ -26,4 +27,4 @@ budget() {
 }
 
 budget file 14000 index.html manifest.webmanifest "$version"/{dip.css,dip.js,forms.js,switchbank.js,core.wasm}
-budget 'the rig' 30000 "$version"/{rig.js,rig.css,rigtexts.js,rigcore.js,rigcore.wasm,rigstore.js,patch.js,patcherror.js,csv.js,qxw.js,mvr.js,zip.js}
+budget 'the rig' 30000 "${WEB_RIG_FILES[@]/#/$version/}" "$version/rigcore.wasm"
