@@ -34,6 +34,18 @@ for (let type = 0; type < 5; ++type) {
 }
 const archive = mvr(fixtures, types);
 
+// From a click on what the selector finds until the element of the id shows
+// another text and the frame after that is painted, in ms.
+const timeChange = (tab, selector, id) => tab.evaluate(async (selector, id) => {
+  const shown = document.getElementById(id);
+  const before = shown.textContent;
+  const start = performance.now();
+  document.querySelector(selector).click();
+  while (shown.textContent === before) await new Promise(requestAnimationFrame);
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+  return performance.now() - start;
+}, selector, id);
+
 const server = await serve(SITE);
 const big = await serve(SITE); // another origin: a store of its own
 const page = await openPage('chromium', { width: 360, height: 740 });
@@ -98,25 +110,9 @@ try {
         await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
         return performance.now() - start;
       }, count));
-      measured[count].tick.push(await tab.evaluate(async () => {
-        const summary = document.getElementById('RigSummary');
-        const before = summary.textContent;
-        const start = performance.now();
-        document.querySelector('#RigTable tbody input').click();
-        while (summary.textContent === before) await new Promise(requestAnimationFrame);
-        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-        return performance.now() - start;
-      }));
+      measured[count].tick.push(await timeChange(tab, '#RigTable tbody input', 'RigSummary'));
       await tab.evaluate(() => document.getElementById('WalkOpen').click());
-      measured[count].next.push(await tab.evaluate(async () => {
-        const shown = document.getElementById('WalkFixture');
-        const before = shown.textContent;
-        const start = performance.now();
-        document.getElementById('WalkNext').click();
-        while (shown.textContent === before) await new Promise(requestAnimationFrame);
-        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-        return performance.now() - start;
-      }));
+      measured[count].next.push(await timeChange(tab, '#WalkNext', 'WalkFixture'));
       await throttle(1);
     }
   }
