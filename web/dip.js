@@ -147,8 +147,10 @@ function SpeedButton1Click() {
 
 // The rig: a view of its own at #rig (so the back button and the installed
 // app's start reach it), its code loaded when it is first shown.
+// #rig=... is a rig handed on as a link.
+const rigAsked = () => /^#rig(=|$)/.test(location.hash);
 async function ShowView() {
-  const rig = location.hash === '#rig';
+  const rig = rigAsked();
   if (rig || byId('Rig')) (await import('./rig.js')).ShowRig(rig);
 }
 
@@ -175,7 +177,7 @@ if (bank) {
   // holds the focus at opening, its text selected.
   Edit2.element.readOnly = false;
   Edit2.element.focus();
-  if (location.hash === '#rig') Dispatch(ShowView)();
+  if (rigAsked()) Dispatch(ShowView)();
 }
 
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');

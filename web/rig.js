@@ -62,6 +62,10 @@ const addForm = make('form', { id: 'AddFixtures' },
   labelled('gap', numberInput('AddGap', 0, 0, 511)),
   make('button', { dataset: { text: 'add' } }));
 const summary = make('p', { id: 'RigSummary' });
+const nameInput = make('input', { id: 'RigName', autocomplete: 'off' });
+const printButton = make('button', { type: 'button', id: 'RigPrint', dataset: { text: 'printSheet' } });
+const csvButton = make('button', { type: 'button', id: 'RigCsv', dataset: { text: 'downloadCsv' } });
+const shareButton = make('button', { type: 'button', id: 'RigShare', dataset: { text: 'shareLink' } });
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
 const problemList = make('ul');
 const problemRegion = make('section', { id: 'Problems' },
@@ -79,7 +83,8 @@ const list = make('div', { id: 'RigList' },
     labelled('openFile', fileInput),
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm),
-  summary, walkButton, problemRegion,
+  summary, walkButton, labelled('rigName', nameInput),
+  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton), problemRegion,
   make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
   make('div', { className: 'scroll' }, table), moreRows,
   make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
@@ -166,7 +171,11 @@ function Render() {
 function RenderSummary() {
   const texts = t();
   summary.textContent = rig ? texts.summary(order.length, ticks.size) : texts.empty;
-  walkButton.disabled = order.length === 0;
+  walkButton.disabled = printButton.disabled = order.length === 0;
+  csvButton.disabled = shareButton.disabled = !rig;
+  nameInput.value = rig?.name ?? '';
+  // A sheet made before shows the rig as it was.
+  document.getElementById('Sheet')?.remove();
   walkCount.textContent = texts.setOf(ticks.size, order.length);
 }
 
@@ -300,7 +309,7 @@ async function OpenPatch(reading, name, file) {
   }
   if (ticks.size > 0 && !await Ask(texts.replaceAsk(ticks.size), texts.replace, texts.keep)) return false;
   const fixtures = patch.fixtures.map(({ set, ...fixture }) => fixture);
-  const next = { serial: `${Date.now()}-${Math.random()}`, name, fixtures };
+  const next = { serial: newSerial(), name, fixtures };
   const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
   await Keep(store.replace(next, nextTicks));
   rig = next;
@@ -311,6 +320,80 @@ async function OpenPatch(reading, name, file) {
   announcer.textContent = [t().read_(fixtures.length, problems.length),
     ...problems.slice(0, 5).map(ProblemText)].join(' ');
   return true;
+}
+
+const newSerial = () => `${Date.now()}-${Math.random()}`;
+
+// A rig handed on as a link replaces this device's rig once the user says
+// so; a link that cannot be read changes nothing.
+async function OpenLink(data) {
+  const share = await import('./rigshare.js');
+  const texts = share.handOnTexts();
+  let linked;
+  try {
+    linked = await share.readRigLink(data);
+  } catch (error) {
+    if (!(error instanceof share.LinkError)) throw error;
+    await ShowMessage(texts.badLink);
+    return;
+  }
+  const { fixtures } = linked.rig;
+  if (rig && !await Ask(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length), t().replace, t().keep)) return;
+  const next = { serial: newSerial(), ...linked.rig };
+  await Keep(store.replace(next, linked.ticks, linked.banks));
+  rig = next;
+  ticks = new Set(linked.ticks);
+  for (const [type, flags] of linked.banks) banks.set(type, flags);
+  tabs.postMessage({ rig: true });
+  Recompute();
+  Render();
+  announcer.textContent = t().read_(fixtures.length, problems.length);
+}
+
+// The rig as the sheet prints it.
+const sheetRig = () => ({
+  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, flagsOf, switchesOf, texts: t(),
+  problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
+});
+let sheetModules = null; // [rigshare.js, rigsheet.js] once loaded
+const loadSheet = async () => (sheetModules ??= await Promise.all([import('./rigshare.js'), import('./rigsheet.js')]));
+
+// The sheet made anew, with the link's QR code in its header where it fits,
+// and printed.
+async function PrintSheet() {
+  const [share, sheet] = await loadSheet();
+  const qr = await share.qrModules(await share.rigLink(rig, ticks, banks));
+  sheet.buildSheet(sheetRig(), qr, share.qrSvg);
+  print();
+}
+// Printed from the browser's menu: the sheet as it can be made at once,
+// without the QR code where the link is not made yet.
+addEventListener('beforeprint', () => {
+  if (!view.hidden && order.length && sheetModules && !document.getElementById('Sheet')) {
+    sheetModules[1].buildSheet(sheetRig(), null, sheetModules[0].qrSvg);
+  }
+});
+document.addEventListener('keydown', (event) => {
+  if (view.hidden || !(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'p') return;
+  event.preventDefault();
+  if (order.length) Dispatch(PrintSheet)();
+});
+
+// Every fixture as listed, those not patched last, for a spreadsheet.
+async function DownloadCsv() {
+  const [share] = await loadSheet();
+  const unpatched = rig.fixtures.flatMap((fixture, i) => (fixture.address ? [] : [i]));
+  const rows = [...order, ...unpatched].map((i) => {
+    const fixture = rig.fixtures[i];
+    return { fixture, on: fixture.address ? switchesOf(fixture) : null, set: ticks.has(i) };
+  });
+  const base = rig.name.replace(/\.[a-z]{2,4}$/i, '').replace(/[\\/:*?"<>|\x00-\x1f]/g, '_') || 'rig';
+  share.download(`${base}.csv`, share.rigCsv(rows), 'text/csv;charset=utf-8');
+}
+
+async function ShareLink() {
+  const [share] = await loadSheet();
+  await share.showShareBox(await share.rigLink(rig, ticks, banks), rig.name, Dispatch(DownloadCsv), t().downloadCsv);
 }
 
 // A question with two answers, in the page's modal box.
@@ -335,7 +418,7 @@ async function AddFixtures(event) {
   const placed = core.place(fixtures, banks, request);
   let id = fixtures.reduce((highest, fixture) => Math.max(highest, /^\d+$/.test(fixture.id) ? Number(fixture.id) : 0), 0);
   const added = placed.map((at, k) => ({ id: String(++id), name: `${name} ${k + 1}`, type: name, ...at, channels: request.channels }));
-  await SaveRig(rig ? { ...rig, fixtures: [...fixtures, ...added] } : { serial: `${Date.now()}-${Math.random()}`, name: t().rig, fixtures: added });
+  await SaveRig(rig ? { ...rig, fixtures: [...fixtures, ...added] } : { serial: newSerial(), name: t().rig, fixtures: added });
   announcer.textContent = t().read_(added.length, problems.length);
 }
 
@@ -448,6 +531,11 @@ readButton.addEventListener('click', Dispatch(async () => {
   if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().paste)) pasteArea.value = '';
 }));
 addForm.addEventListener('submit', Dispatch(AddFixtures));
+nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim()
+  && SaveRig({ ...rig, name: nameInput.value.trim() })));
+printButton.addEventListener('click', Dispatch(PrintSheet));
+csvButton.addEventListener('click', Dispatch(DownloadCsv));
+shareButton.addEventListener('click', Dispatch(ShareLink));
 tableBody.addEventListener('change', Dispatch((event) => SetTick(Number(event.target.dataset.fixture), event.target.checked)));
 walkButton.addEventListener('click', Dispatch(() => {
   walkAt = Math.max(0, order.findIndex((i) => !ticks.has(i)));
@@ -493,6 +581,9 @@ Render();
 let showing = 0;
 export async function ShowRig(shown) {
   const turn = ++showing;
+  // A link's rig is taken once: a reload or the back button does not ask again.
+  const linked = shown && location.hash.startsWith('#rig=') ? location.hash.slice(5) : null;
+  if (linked !== null) history.replaceState(null, '', '#rig');
   const calculator = document.querySelector('main:not(#Rig)');
   const [appearing, going, focus] = shown ? [view, calculator, calculatorButton] : [calculator, view, null];
   going.classList.add('unseen');
@@ -501,10 +592,14 @@ export async function ShowRig(shown) {
   for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
   if (turn !== showing) return;
   (focus ?? document.getElementById('Edit2')).focus();
+  if (linked !== null) Dispatch(OpenLink)(linked);
   setTimeout(() => {
     if (turn !== showing) return;
     going.hidden = true;
     going.classList.remove('unseen');
-    if (!shown) CloseWalk();
+    if (!shown) {
+      CloseWalk();
+      document.getElementById('Sheet')?.remove();
+    }
   });
 }

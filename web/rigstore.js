@@ -38,14 +38,16 @@ export async function openRigStore() {
         banks: new Map(bankKeys.map((type, i) => [type, bankFlags[i]])),
       };
     },
-    // The rig and its ticks replace the one kept, in one transaction: the
-    // old rig stays whole until the new one is written whole.
-    replace(rig, ticks) {
+    // The rig and its ticks (and switch banks, where they come with it)
+    // replace the one kept, in one transaction: the old rig stays whole
+    // until the new one is written whole.
+    replace(rig, ticks, banks = new Map()) {
       // From the first rig on, the store is worth keeping through storage
       // pressure: asked for where the browser has it (some ask the user).
       navigator.storage?.persist?.().catch(() => {});
-      const transaction = db.transaction(['rig', 'ticks'], 'readwrite', STRICT);
+      const transaction = db.transaction(['rig', 'ticks', 'banks'], 'readwrite', STRICT);
       transaction.objectStore('rig').put(rig, 'current');
+      for (const [type, flags] of banks) transaction.objectStore('banks').put(flags, type);
       const store = transaction.objectStore('ticks');
       store.clear();
       for (const index of ticks) store.put(true, [rig.serial, index]);

@@ -13,7 +13,8 @@ const FILES = [
   ...['dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm',
     // The rig, kept with the rest even where it was never opened online.
     'rig.js', 'rig.css', 'rigtexts.js', 'rigcore.js', 'rigcore.wasm', 'rigstore.js',
-    'patch.js', 'patcherror.js', 'csv.js', 'qxw.js', 'mvr.js', 'zip.js'].map((file) => `${VERSION}/${file}`),
+    'patch.js', 'patcherror.js', 'csv.js', 'qxw.js', 'mvr.js', 'zip.js',
+    'rigshare.js', 'rigsheet.js', 'rigsheet.css', 'qr.js'].map((file) => `${VERSION}/${file}`),
 ];
 
 self.addEventListener('install', (event) => {

@@ -108,6 +108,21 @@ build_windows() {
 WEB_VERSIONED_FILES=(dip.css dip.js forms.js switchbank.js core.wasm)
 # The rig's files: loaded when the rig is first opened, kept offline with the rest.
 WEB_RIG_FILES=(rig.js rig.css rigtexts.js rigcore.js rigstore.js patch.js patcherror.js csv.js qxw.js mvr.js zip.js)
+# Handing the rig on (the sheet, the CSV, the link): loaded on its first use.
+WEB_HAND_ON_FILES=(rigshare.js rigsheet.js rigsheet.css)
+# The QR code's library, from npm as the page's lock file pins it: loaded
+# when a code is first drawn.
+WEB_QR_FILE=qr.js
+
+# The page's own npm packages into web/node_modules; again only when the
+# lock file has changed.
+install_page_modules() {
+  local modules=$ROOT/web/node_modules
+  cmp -s "$ROOT/web/package-lock.json" "$modules/.installed-lock" 2>/dev/null && return 0
+  echo "Installing the page's npm packages"
+  (cd "$ROOT/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$ROOT/web/package-lock.json" "$modules/.installed-lock"
+}
 build_web() {
   local core=$WEB_BUILD_DIR/core site=$WEB_BUILD_DIR/site
   local new=$WEB_BUILD_DIR/site.new
@@ -121,7 +136,15 @@ build_web() {
   mkdir -p "$new/files"
   cp "$ROOT"/web/{index.html,manifest.webmanifest} "$new/"
   cp "$ROOT"/web/{dip.css,dip.js,forms.js,switchbank.js} "$core/core.wasm" "$new/files/"
-  (cd "$ROOT/web" && cp "${WEB_RIG_FILES[@]}" "$new/files/") && cp "$core/rigcore.wasm" "$new/files/"
+  (cd "$ROOT/web" && cp "${WEB_RIG_FILES[@]}" "${WEB_HAND_ON_FILES[@]}" "$new/files/") && cp "$core/rigcore.wasm" "$new/files/"
+  install_page_modules
+  # The library as published, with its licence's notice.
+  local qr=$ROOT/web/node_modules/uqr
+  {
+    printf '/*! uqr %s | MIT License | %s */\n' "$(node -p "require('$qr/package.json').version")" \
+      "$(grep '^Copyright' "$qr/LICENSE" | paste -sd ';' | sed 's/;/; /g')"
+    cat "$qr/dist/index.mjs"
+  } >"$new/files/$WEB_QR_FILE"
   # Pictures only: a browser draws an SVG icon by building a document for it
   # on the page's main thread, while the page loads.
   local icon=$ROOT/resources/org.velkaro.dipswitch.svg

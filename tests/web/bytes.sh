@@ -2,8 +2,10 @@
 # What the page needs before its first tap (the page, its style, its
 # scripts, the switch bank's module, the manifest; not the icons or the
 # service worker), raw and compressed as a server sends it (gzip -9): all
-# of it must fit one TCP initial window, 14 kB. And the rig's code, loaded
-# when the rig is first opened: 30 kB.
+# of it must fit one TCP initial window, 14 kB. And what is loaded on use:
+# the rig's code when the rig is first opened (32 kB), handing it on when
+# first printed, saved or shared (10 kB), the QR code's library when a code
+# is first drawn (8.5 kB).
 #   bytes.sh [SITE_FOLDER]
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
@@ -27,4 +29,6 @@ budget() {
 }
 
 budget file 14000 index.html manifest.webmanifest "$version"/{dip.css,dip.js,forms.js,switchbank.js,core.wasm}
-budget 'the rig' 30000 "${WEB_RIG_FILES[@]/#/$version/}" "$version/rigcore.wasm"
+budget 'the rig' 32000 "${WEB_RIG_FILES[@]/#/$version/}" "$version/rigcore.wasm"
+budget 'the sheet, the CSV and the link' 10000 "${WEB_HAND_ON_FILES[@]/#/$version/}"
+budget 'the QR code' 8500 "$version/$WEB_QR_FILE"

@@ -15,88 +15,11 @@ import { ENGINES, openPage } from './engines.mjs';
 import { SITE, openSite } from './site.mjs';
 import { serve } from './serve.mjs';
 import { gdtf, mvr, qxw, zip } from './patchfiles.mjs';
+import {
+  switches, row, rigShown, openRig, settled, paste, openFile, takeMessage, readRig, readProblems, announced, setBank,
+} from './rigpage.mjs';
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-// The switches ON for an address on ten switches, as the rig lists them.
-const switches = (value) => [...Array(10).keys()].filter((bit) => value & (1 << bit)).map((bit) => `S${bit + 1}`).join(' ');
-// A row of the rig as the table shows it.
-const row = (id, name, universe, address, channels, { on = switches(address), set = false } = {}) =>
-  [id, name, universe, address, `${channels} (${address}–${address + channels - 1})`, on, set];
-
-const rigShown = () => { const view = document.getElementById('Rig'); return !!view && !view.hidden; };
-
-async function openRig(page) {
-  await page.tap('#RigButton');
-  await page.waitFor(rigShown);
-}
-
-// Waits until reading a patch has ended: in a message, a question, or what
-// the rig announces.
-const settled = (page) => page.waitFor(() => document.getElementById('MessageBox').open
-  || !!document.querySelector('dialog.ask[open]') || document.getElementById('RigAnnouncer').textContent !== '');
-
-// Rows pasted and read; where the rig on the device has ticks, the question
-// whether to replace it answered (yes unless told).
-async function paste(page, text, { replace = true } = {}) {
-  await page.evaluate((text) => {
-    document.getElementById('RigAnnouncer').textContent = '';
-    document.getElementById('PatchText').value = text;
-  }, text);
-  await page.tap('#ReadPatch');
-  await settled(page);
-  if (await page.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
-    await page.tap(`dialog.ask button[value=${replace ? 'yes' : 'no'}]`);
-    await page.waitFor(() => !document.querySelector('dialog.ask'));
-    if (replace) await settled(page);
-  }
-}
-
-// A file chosen in the file input, as the file picker hands it over.
-async function openFile(page, name, bytes) {
-  await page.evaluate((name, base64) => {
-    document.getElementById('RigAnnouncer').textContent = '';
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0))], name));
-    const input = document.getElementById('PatchFile');
-    input.files = transfer.files;
-    input.dispatchEvent(new Event('change'));
-  }, name, Buffer.from(bytes).toString('base64'));
-  await settled(page);
-}
-
-// The message shown, closed with its OK button; null where there is none.
-async function takeMessage(page) {
-  const text = await page.evaluate(() => (document.getElementById('MessageBox').open
-    ? document.getElementById('MessageText').textContent : null));
-  if (text !== null) {
-    await page.tap('#MessageBox button');
-    await page.waitFor(() => !document.getElementById('MessageBox').open);
-  }
-  return text;
-}
-
-const readRig = (page) => page.evaluate(() => [...document.querySelectorAll('#RigTable tbody tr')].map((tr) => {
-  const cells = [...tr.cells].map((cell) => cell.textContent);
-  return [cells[0], tr.cells[1].firstElementChild.textContent, Number(cells[2]), Number(cells[3]), cells[4], cells[5],
-    tr.cells[6].querySelector('input').checked];
-}));
-const readProblems = (page) => page.evaluate(() => [...document.querySelectorAll('#Problems li')].map((item) => item.textContent));
-const announced = (page) => page.evaluate(() => document.getElementById('RigAnnouncer').textContent);
-
-// A type's switch bank set as the technician sets it.
-async function setBank(page, type, { nine = false, lessOne = false, down = false }) {
-  await page.evaluate((type, nine, lessOne, down) => {
-    const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
-    const [kind] = set.getElementsByTagName('select');
-    const [less, onDown] = set.querySelectorAll('input[type=checkbox]');
-    kind.value = nine ? '1' : '0';
-    less.checked = lessOne;
-    onDown.checked = down;
-    kind.dispatchEvent(new Event('change'));
-  }, type, nine, lessOne, down);
-  await page.waitFor((type, flags) => document.querySelector('#BankList') && true, type);
-}
 
 const CSV_RIG = 'Fixture,Name,Universe,DMX,Footprint\n101,Spot,1,1,16\n102,Spot,,2/101,16\n103,Wash,,2:117,8\n104,Par,,1125,1\n105,Par,3,102,1\n106,Blinder,,0,4\n';
 const CSV_RIG_ROWS = [

@@ -1,0 +1,345 @@
+// The rig handed on: the printed switch sheet (read back from PDF with
+// poppler: its pages, texts and switch drawings), the CSV saved and read
+// back (and by Python's csv module, as a spreadsheet reads it), and the link
+// with its QR code (decoded by zbarimg) opened in a fresh browser, offline,
+// over a rig already there, and damaged.
+//   DIPSWITCH_WEB_SCREENSHOTS=DIR keeps the sheets as PDF and the share box as PNG.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { deflateSync } from 'node:zlib';
+import { ENGINES, openPage } from './engines.mjs';
+import { openSite } from './site.mjs';
+import { openFile, openRig, paste, readRig, setBank, takeMessage } from './rigpage.mjs';
+import { LinkError, readRigLink, rigLink } from '../../web/rigshare.js';
+
+// Three kinds of switch bank (Wash: nine and a function, ON down; Par:
+// address − 1), two problems, a fixture not patched, two set, and names a
+// CSV must quote.
+const RIG_CSV = `ID,Name,Type,Universe,Address,Channels,Set
+1,Spot 1,Spot,1,1,16,
+2,"Spot ""Nord"", 2",Spot,1,300,16,yes
+3,Wash 1,Wash,1,511,8,
+4,Wash 2,Wash,2,77,8,yes
+5,Par 1,Par,1,512,1,
+6,Par 2,Par,3,1,1,
+7,Blinder Über,Blinder,,,4,
+`;
+const BANKS = [['Wash', { nine: true, down: true }], ['Par', { lessOne: true }]];
+// Each patched fixture as the sheet draws it: ID, switches ON, nine and a
+// function, ON down.
+const DRAWN = [
+  ['1', [1], false, false], ['2', [3, 4, 6, 9], false, false], ['3', [1, 2, 3, 4, 5, 6, 7, 8, 9], true, true],
+  ['5', [1, 2, 3, 4, 5, 6, 7, 8, 9], false, false], ['4', [1, 3, 4, 7], true, true], ['6', [], false, false],
+];
+// The CSV saved, as Python's csv module reads it.
+const CSV_OUT = [
+  ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set'],
+  ['1', 'Spot 1', '1', '1', '16', 'S1', ''],
+  ['2', 'Spot "Nord", 2', '1', '300', '16', 'S3 S4 S6 S9', 'yes'],
+  ['3', 'Wash 1', '1', '511', '8', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['5', 'Par 1', '1', '512', '1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['4', 'Wash 2', '2', '77', '8', 'S1 S3 S4 S7', 'yes'],
+  ['6', 'Par 2', '3', '1', '1', '', ''],
+  ['7', 'Blinder Über', '', '', '4', '', ''],
+];
+// A rig of 200 fixtures over seven universes.
+const LARGE_CSV = `ID,Name,Universe,Address,Channels\n${Array.from({ length: 200 }, (_, i) =>
+  `${101 + i},Spot ${i + 1},${1 + Math.floor(i / 32)},${1 + (i % 32) * 16},16`).join('\n')}\n`;
+
+// English last: the tests after it read the sheet in English.
+const LANGUAGES = [
+  { button: '#Button3', page: 'Seite 1 von 1', problems: 'Probleme', header: 'Schalterbank', bank: '9 + F · ON unten' },
+  { button: '#Button4', page: 'Page 1 sur 1', problems: 'Problèmes', header: 'Bloc', bank: '9 + F · ON en bas' },
+  { button: '#Button2', page: 'Page 1 of 1', problems: 'Problems', header: 'Switch bank', bank: '9 + F · ON down' },
+];
+const SCREENSHOTS = process.env.DIPSWITCH_WEB_SCREENSHOTS;
+const keep = (file, name) => SCREENSHOTS && copyFile(file, join(SCREENSHOTS, name));
+const PAPER = { A4: [595.3, 841.9], Letter: [612, 792] }; // in points
+
+const run = (command, args) => execFileSync(command, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+const decodeQr = (png) => run('zbarimg', ['--quiet', '--raw', png]).trim();
+
+async function languageOf(page, button) {
+  await page.tap('#RigBack');
+  await page.waitFor(() => !document.querySelector('main').hidden);
+  await page.tap(button);
+  await openRig(page);
+}
+
+// The rig as it stands, handed on: the link the share box shows. The box is
+// closed again.
+async function shareLink(page) {
+  await page.tap('#RigShare');
+  await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
+  return page.evaluate(() => document.getElementById('ShareLink').value);
+}
+async function closeShareBox(page) {
+  await page.tap('#ShareBox button[value=close]');
+  await page.waitFor(() => !document.getElementById('ShareBox'));
+}
+
+// The sheet printed to PDF as the print dialog would, after the rig's print
+// button (or Ctrl+P) made it; window.print stands in for the dialog.
+async function printSheet(page, path, { format = 'A4', keys = false } = {}) {
+  await page.evaluate(() => { window.printed = false; window.print = () => { window.printed = true; }; });
+  if (keys) await page.press('Control+p');
+  else await page.tap('#RigPrint');
+  await page.waitFor(() => window.printed);
+  await page.raw.pdf({ path, format, printBackground: true });
+  await keep(path, `${page.engine}-${path.split('/').pop()}`);
+}
+
+// Each page's text, as pdftotext lays it out.
+const pagesOf = (pdf) => run('pdftotext', ['-layout', pdf, '-']).split('\f').filter((text) => text.trim());
+
+// The switch drawings on page 1, read off the picture: for each fixture ID,
+// which switches have their upper and which their lower half filled. The
+// drawing lies in the Switches column (its head's left edge, 42 mm wide),
+// vertically centred on its row (the ID's text), ten slots of 4 mm, each
+// with two halves of 2.4 mm, as the sheet's style draws them.
+function readDrawings(pdf, ids, folder) {
+  const words = [...run('pdftotext', ['-bbox', '-f', '1', '-l', '1', pdf, '-'])
+    .matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
+    .map(([, x0, y0, x1, y1, text]) => ({ x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1), text }));
+  const head = words.find((word) => word.text === 'Switches');
+  const next = words.find((word) => word.text === 'Set' && Math.abs(word.y0 - head.y0) < 1);
+  const mm = (next.x0 - head.x0) / 42; // points per mm, whatever the engine's scale
+  const dpi = 200;
+  execFileSync('pdftoppm', ['-gray', '-r', String(dpi), '-f', '1', '-l', '1', '-singlefile', pdf, join(folder, 'page')]);
+  const pgm = readFileSync(join(folder, 'page.pgm'));
+  const [header, width, height] = pgm.toString('latin1', 0, 40).match(/^P5\s+(\d+)\s+(\d+)\s+255\s/);
+  const px = dpi / 72;
+  // Mean darkness (0 white, 1 black) of a square 1 mm wide around a point.
+  const darkness = (x, y) => {
+    let sum = 0;
+    let count = 0;
+    for (let dy = -0.5 * mm; dy <= 0.5 * mm; dy += 0.1 * mm) {
+      for (let dx = -0.5 * mm; dx <= 0.5 * mm; dx += 0.1 * mm) {
+        const col = Math.round((x + dx) * px);
+        const row = Math.round((y + dy) * px);
+        if (col >= 0 && col < width && row >= 0 && row < height) {
+          sum += 1 - pgm[header.length + row * width + col] / 255;
+          ++count;
+        }
+      }
+    }
+    return sum / count;
+  };
+  const unit = 0.8 * mm; // the drawing's units: 50 across 40 mm
+  return Object.fromEntries(ids.map((id) => {
+    const word = words.find((each) => each.text === id && each.y0 > head.y1 && each.x1 < head.x0 / 2);
+    const middle = (word.y0 + word.y1) / 2;
+    const halves = Array.from({ length: 10 }, (_, col) => {
+      const x = head.x0 + (col * 5 + 2.5) * unit;
+      return [darkness(x, middle - 3.2 * unit), darkness(x, middle - 0.2 * unit)];
+    });
+    return [id, {
+      upper: halves.flatMap(([upper], col) => (upper > 0.5 ? [col + 1] : [])),
+      lower: halves.flatMap(([, lower], col) => (lower > 0.5 ? [col + 1] : [])),
+    }];
+  }));
+}
+
+describe('a link read without a page', () => {
+  globalThis.location ??= { origin: 'https://crew.example', pathname: '/dipswitch/', search: '' };
+  const RIG = {
+    name: 'Halle 2',
+    fixtures: [
+      { id: '1', name: 'Spot 1', type: 'Spot.gdtf', universe: 1, address: 1, channels: 16 },
+      { id: '2', name: 'Wash "A"', type: 'Wash.gdtf', universe: 2, address: 512, channels: 1 },
+      { id: '', name: 'Blinder', type: 'Blinder', universe: 0, address: 0, channels: 0 },
+    ],
+  };
+  const BANK_FLAGS = new Map([['Wash.gdtf', 5]]);
+  const dataOf = (link) => link.slice(link.indexOf('#rig=') + 5);
+  const packed = (value) => deflateSync(Buffer.from(typeof value === 'string' ? value : JSON.stringify(value))).toString('base64url');
+  const rows = [['1', 'Spot 1', 0, 1, 1, 16]];
+
+  test('carries the rig whole: fixtures, switch banks and ticks', async () => {
+    const link = await rigLink(RIG, new Set([1]), BANK_FLAGS);
+    assert.ok(link.startsWith('https://crew.example/dipswitch/#rig='), link);
+    assert.deepEqual(await readRigLink(dataOf(link)), {
+      rig: RIG, ticks: [1], banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]),
+    });
+  });
+
+  test('a link that cannot be read is refused', async () => {
+    const good = dataOf(await rigLink(RIG, new Set([0]), BANK_FLAGS));
+    const altered = `${good.slice(0, 20)}${good[20] === 'A' ? 'B' : 'A'}${good.slice(21)}`;
+    const DAMAGED = [
+      ['cut short', good.slice(0, -12)],
+      ['one character altered', altered],
+      ['empty', ''],
+      ['not base64url', `${good.slice(0, 10)}+/=${good.slice(10)}`],
+      ['no compressed data', Buffer.from('just text').toString('base64url')],
+      ['raw deflate without the checksum', deflateSync(Buffer.from('[]')).subarray(2, -4).toString('base64url')],
+      ['not JSON', packed('{[')],
+      ['another layout', packed([2, 'x', ['T'], [0], rows, []])],
+      ['a fixture past 512', packed([1, 'x', ['T'], [0], [['1', 'Spot', 0, 1, 513, 1]], []])],
+      ['a type that is not listed', packed([1, 'x', ['T'], [0], [['1', 'Spot', 1, 1, 1, 1]], []])],
+      ['a switch bank that is none', packed([1, 'x', ['T'], [8], rows, []])],
+      ['a tick of no fixture', packed([1, 'x', ['T'], [0], rows, [1]])],
+      ['a tick of a fixture not patched', packed([1, 'x', ['T'], [0], [['1', 'Spot', 0, 0, 0, 1]], [0]])],
+      ['no fixtures', packed([1, 'x', [], [], [], []])],
+      ['a number where a name goes', packed([1, 'x', ['T'], [0], [[1, 'Spot', 0, 1, 1, 1]], []])],
+      ['17 MiB once unpacked', deflateSync(Buffer.alloc(17 * 1024 * 1024, 0x20)).toString('base64url')],
+    ];
+    for (const [name, data] of DAMAGED) {
+      await assert.rejects(readRigLink(data), LinkError, name);
+    }
+  });
+});
+
+for (const engine of ENGINES) {
+  describe(engine, () => {
+    let site;
+    let page;
+    let folder;
+    let shown; // the rig as the page lists it
+    before(async () => {
+      folder = await mkdtemp(join(tmpdir(), 'dipswitch-share-'));
+      site = await openSite(engine);
+      ({ page } = site);
+      await page.tap('#Button2');
+      await openRig(page);
+      await paste(page, RIG_CSV);
+      for (const [type, bank] of BANKS) await setBank(page, type, bank);
+      shown = await readRig(page);
+    });
+    after(async () => {
+      await site?.stop();
+      await rm(folder, { recursive: true, force: true });
+    });
+
+    test('the link and its QR code carry the rig to a fresh browser, which shows it whole', async () => {
+      const link = await shareLink(page);
+      assert.ok(link.startsWith(`${site.server.url}#rig=`), link);
+      const screen = join(folder, 'screen.png');
+      await page.screenshot(screen);
+      await keep(screen, `${engine}-share.png`);
+      assert.equal(decodeQr(screen), link, 'the QR code on the screen');
+      await closeShareBox(page);
+      const other = await openPage(engine);
+      try {
+        await other.goto(link);
+        await other.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length > 0);
+        assert.deepEqual(await readRig(other), shown);
+        assert.equal(await other.evaluate(() => location.hash), '#rig', 'taken once: a reload does not ask again');
+        // Over a rig already there the link asks; kept, nothing changes.
+        await paste(other, 'ID,Name,Address\n9,Lone,1\n');
+        const lone = await readRig(other);
+        for (const answer of ['no', 'yes']) {
+          await other.evaluate((to) => { location.href = to; }, link);
+          await other.waitFor(() => !!document.querySelector('dialog.ask[open]'));
+          await other.tap(`dialog.ask button[value=${answer}]`);
+          await other.waitFor(() => !document.querySelector('dialog.ask'));
+          if (answer === 'yes') await other.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length > 1);
+          assert.deepEqual(await readRig(other), answer === 'yes' ? shown : lone, answer);
+        }
+        // A damaged link says so and changes nothing.
+        await other.evaluate((to) => { location.href = to; }, link.slice(0, -12));
+        await other.waitFor(() => document.getElementById('MessageBox').open);
+        assert.equal(await takeMessage(other), // a new browser's page speaks German
+          'Das Rig dieses Links kann nicht gelesen werden: Der Link ist abgeschnitten oder verändert. Nichts wurde geändert.');
+        assert.deepEqual(await readRig(other), shown);
+      } finally {
+        await other.close();
+      }
+    });
+
+    test('the link opens with no network once the page has been visited', async () => {
+      const link = await shareLink(page);
+      await closeShareBox(page);
+      const offline = await openSite(engine);
+      try {
+        await offline.page.waitFor(async () => (await navigator.serviceWorker.ready).active?.state === 'activated');
+        await offline.server.close();
+        // Opened later, as a new page: the one visit's service worker serves it.
+        await offline.page.revisit(`${offline.server.url}${link.slice(link.indexOf('#'))}`);
+        await offline.page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length > 0);
+        assert.deepEqual(await readRig(offline.page), shown);
+      } finally {
+        await offline.stop();
+      }
+    });
+
+    test('CSV out: every fixture as a spreadsheet reads it, and read back the same rig with its ticks', async () => {
+      await page.evaluate(() => {
+        window.downloads = [];
+        HTMLAnchorElement.prototype.click = function save() {
+          window.downloads.push(fetch(this.href).then((response) => response.text()).then((text) => ({ name: this.download, text })));
+        };
+      });
+      await page.tap('#RigCsv');
+      await page.waitFor(() => window.downloads.length === 1);
+      const { name, text } = await page.evaluate(() => window.downloads[0]);
+      assert.equal(name, 'Paste patch.csv');
+      const file = join(folder, name);
+      await writeFile(file, text);
+      const read = JSON.parse(run('python3', ['-c',
+        'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))))', file]));
+      assert.deepEqual(read, CSV_OUT);
+      await openFile(page, name, await readFile(file));
+      await page.tap('dialog.ask button[value=yes]');
+      await page.waitFor(() => !document.querySelector('dialog.ask'));
+      assert.deepEqual(await readRig(page), shown);
+    });
+
+    // WebKitGTK's driver cannot print to PDF.
+    if (engine === 'webkit') return;
+
+    test('the sheet in each language: one row per fixture, its switches drawn where its bank has them, the problems at the end', async () => {
+      for (const { button, page: pageOf, problems, header, bank } of LANGUAGES) {
+        await languageOf(page, button);
+        const pdf = join(folder, 'sheet.pdf');
+        await printSheet(page, pdf, { keys: button === '#Button4' });
+        const [text, ...more] = pagesOf(pdf);
+        assert.deepEqual(more, [], button);
+        for (const shownText of ['Paste patch', pageOf, header, bank, problems, 'Blinder Über']) {
+          assert.ok(text.includes(shownText), `"${shownText}" is not on the sheet:\n${text}`);
+        }
+        for (const [id, name, universe, address] of shown) {
+          assert.match(text, new RegExp(`^\\s*${id}\\s+${name.replace(/[".,]/g, '.')}\\s+${universe}\\s+${address}\\s`, 'm'), `${id} ${name}`);
+        }
+        assert.ok(!text.includes('Open patch file') && !text.includes('Patch-Datei'), 'the sheet, not the screen');
+      }
+      const pdf = join(folder, 'sheet-en.pdf');
+      await printSheet(page, pdf);
+      const drawn = readDrawings(pdf, DRAWN.map(([id]) => id), folder);
+      for (const [id, on, nine, down] of DRAWN) {
+        assert.deepEqual(drawn[id], down ? { upper: [], lower: on } : { upper: on, lower: [] }, `fixture ${id}`);
+        if (nine) assert.ok(!drawn[id].upper.includes(10) && !drawn[id].lower.includes(10), `fixture ${id}: the function switch`);
+      }
+      const picture = join(folder, 'sheet-qr');
+      execFileSync('pdftoppm', ['-png', '-r', '200', '-f', '1', '-l', '1', '-singlefile', pdf, picture]);
+      const link = await shareLink(page);
+      await closeShareBox(page);
+      assert.equal(decodeQr(`${picture}.png`), link, 'the QR code in the sheet\'s header');
+    });
+
+    test('200 fixtures: at most 10 pages on A4 and on Letter, numbered, no fixture split', async () => {
+      await paste(page, LARGE_CSV);
+      for (const format of ['A4', 'Letter']) {
+        const pdf = join(folder, `large-${format}.pdf`);
+        await printSheet(page, pdf, { format });
+        const info = run('pdfinfo', [pdf]);
+        const pages = pagesOf(pdf);
+        const size = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).slice(1).map(Number);
+        assert.ok(size.every((side, i) => Math.abs(side - PAPER[format][i]) < 1), `${format}: ${size}`);
+        assert.ok(pages.length <= 10, `${format}: ${pages.length} pages`);
+        assert.match(info, new RegExp(`^Pages:\\s+${pages.length}$`, 'm'));
+        pages.forEach((text, n) => assert.ok(text.includes(`Page ${n + 1} of ${pages.length}`), `${format}, page ${n + 1}`));
+        for (let i = 0; i < 200; ++i) {
+          const row = new RegExp(`^\\s*${101 + i}\\s+Spot ${i + 1}\\s+${1 + Math.floor(i / 32)}\\s+${1 + (i % 32) * 16}\\s`, 'm');
+          assert.equal(pages.filter((text) => row.test(text)).length, 1, `${format}: fixture ${101 + i}`);
+        }
+      }
+    });
+  });
+}
+

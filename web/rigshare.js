@@ -1,0 +1,259 @@
+// The rig handed on: as a link that carries it whole in its fragment (which
+// no browser sends to a server), with that link's QR code, and as a CSV for
+// a spreadsheet. Loaded when the rig is first handed on or printed.
+import { LIMITS } from './patcherror.js';
+
+const FORMAT = 1; // the link's layout; a link of another layout is refused
+export const LINK_MARK = '#rig=';
+// Bytes a QR code at level M holds at its largest (version 40).
+const QR_BYTES_M = 2331;
+const MAX_TEXT = 200; // a name or type longer than this is no name from a patch
+
+export class LinkError extends Error {}
+
+// The rig as compact JSON: types once, fixtures as rows that refer to them.
+function packRig(rig, ticks, banks) {
+  const types = [...new Set(rig.fixtures.map((fixture) => fixture.type))];
+  const typeIndex = new Map(types.map((type, i) => [type, i]));
+  return JSON.stringify([FORMAT, rig.name, types, types.map((type) => banks.get(type) ?? 0),
+    rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels]),
+    [...ticks].sort((a, b) => a - b)]);
+}
+
+const isInteger = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
+const isText = (value) => typeof value === 'string' && value.length <= MAX_TEXT;
+
+// The rig from its JSON, every value checked: a link is text anyone can write.
+function unpackRig(text) {
+  let packed;
+  try {
+    packed = JSON.parse(text);
+  } catch {
+    throw new LinkError();
+  }
+  const [format, name, types, flags, rows, ticked] = Array.isArray(packed) ? packed : [];
+  const valid = format === FORMAT && packed.length === 6 && isText(name)
+    && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
+    && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 7))
+    && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
+    && rows.every((row) => Array.isArray(row) && row.length === 6 && isText(row[0]) && isText(row[1])
+      && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, 512)
+      && (row[3] === 0 && row[4] === 0 || isInteger(row[3], 1, 65535) && isInteger(row[4], 1, 512)))
+    && Array.isArray(ticked) && new Set(ticked).size === ticked.length
+    && ticked.every((i) => isInteger(i, 0, rows.length - 1) && rows[i][4] > 0);
+  if (!valid) throw new LinkError();
+  return {
+    rig: {
+      name,
+      fixtures: rows.map(([id, fixtureName, type, universe, address, channels]) =>
+        ({ id, name: fixtureName, type: types[type], universe, address, channels })),
+    },
+    ticks: ticked,
+    banks: new Map(types.map((type, i) => [type, flags[i]])),
+  };
+}
+
+// Bytes through a stream of the browser's (compression either way), at
+// most limit bytes out.
+async function through(bytes, stream, limit) {
+  const reader = new Blob([bytes]).stream().pipeThrough(stream).getReader();
+  const parts = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    length += value.length;
+    if (length > limit) {
+      reader.cancel().catch(() => {});
+      throw new LinkError();
+    }
+    parts.push(value);
+  }
+  const out = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) { out.set(part, at); at += part.length; }
+  return out;
+}
+
+const CHUNK = 0x8000; // bytes per call of String.fromCharCode
+function base64url(bytes) {
+  let binary = '';
+  for (let at = 0; at < bytes.length; at += CHUNK) binary += String.fromCharCode(...bytes.subarray(at, at + CHUNK));
+  return btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+}
+function fromBase64url(text) {
+  if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) throw new LinkError();
+  const binary = atob(text.replaceAll('-', '+').replaceAll('_', '/'));
+  return Uint8Array.from(binary, (ch) => ch.charCodeAt(0));
+}
+
+// The link to this page that carries the rig. zlib's format, not raw
+// deflate: its checksum tells an altered link from a rig.
+export async function rigLink(rig, ticks, banks) {
+  const packed = new TextEncoder().encode(packRig(rig, ticks, banks));
+  const data = await through(packed, new CompressionStream('deflate'), Infinity);
+  return `${location.origin}${location.pathname}${location.search}${LINK_MARK}${base64url(data)}`;
+}
+
+// The rig a link's fragment data carries: { rig: { name, fixtures }, ticks, banks }.
+export async function readRigLink(data) {
+  let text;
+  try {
+    const bytes = await through(fromBase64url(data), new DecompressionStream('deflate'), LIMITS.textBytes);
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    throw new LinkError();
+  }
+  return unpackRig(text);
+}
+
+// The link as a QR code (level M), as rows of dark modules with a quiet
+// zone, or null where the link is too long for one code. The library's
+// bytes are fetched the first time a code is drawn.
+export async function qrModules(link) {
+  if (new TextEncoder().encode(link).length > QR_BYTES_M) return null;
+  const { encode } = await import('./qr.js');
+  return encode(link, { ecc: 'M', border: 4 }).data;
+}
+
+// The modules as one SVG path, sharp at any size.
+export function qrSvg(modules, size) {
+  const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+  const n = modules.length;
+  svg.setAttribute('viewBox', `0 0 ${n} ${n}`);
+  svg.setAttribute('shape-rendering', 'crispEdges');
+  if (size) for (const side of ['width', 'height']) svg.setAttribute(side, size);
+  const path = document.createElementNS(svg.namespaceURI, 'path');
+  path.setAttribute('d', modules.map((row, y) => row.map((dark, x) => (dark ? `M${x} ${y}h1v1h-1z` : '')).join('')).join(''));
+  const background = document.createElementNS(svg.namespaceURI, 'rect');
+  for (const [key, value] of [['width', n], ['height', n], ['fill', '#fff']]) background.setAttribute(key, value);
+  svg.append(background, path);
+  return svg;
+}
+
+// A field as RFC 4180 quotes it where it must.
+const csvField = (value) => (/[",\r\n]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
+
+// The rig as a spreadsheet reads it, in the order given, one fixture a row.
+// fixtures: [{ fixture, on (switches ON, or null), set }]
+export function rigCsv(rows) {
+  const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set']];
+  for (const { fixture, on, set } of rows) {
+    const patched = fixture.address > 0;
+    lines.push([fixture.id, fixture.name, patched ? fixture.universe : '', patched ? fixture.address : '',
+      fixture.channels || '', (on ?? []).map((s) => `S${s}`).join(' '), set ? 'yes' : ''].map(String));
+  }
+  return `${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
+}
+
+// The file saved as the browser saves a download.
+export function download(name, text, type) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const a = Object.assign(document.createElement('a'), { href: url, download: name });
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000); // some browsers read it after click returns
+}
+
+// The texts of handing the rig on, in the page's three languages.
+const bankOf = (up, down) => (flags) =>
+  `${flags & 1 ? '9 + F' : '10'}${flags & 2 ? ' · −1' : ''} · ${flags & 4 ? down : up}`;
+export const HAND_ON_TEXTS = {
+  en: {
+    bank: 'Switch bank',
+    switches: 'Switches',
+    bankOf: bankOf('ON up', 'ON down'),
+    pageOf: (n, m) => `Page ${n} of ${m}`,
+    shareTitle: 'Link for the crew',
+    copy: 'Copy link',
+    copied: 'Link copied.',
+    copyByHand: 'Copy the link from the field.',
+    close: 'Close',
+    tooLarge: 'This rig is too large for one QR code: send the link or the CSV instead.',
+    badLink: 'This link’s rig cannot be read: the link is cut short or altered. Nothing was changed.',
+    linkAsk: (count, set, linked) => `This device already has a rig of ${count} fixtures (${set} set). Replace it with the link’s rig of ${linked} fixtures?`,
+  },
+  de: {
+    bank: 'Schalterbank',
+    switches: 'Schalter',
+    bankOf: bankOf('ON oben', 'ON unten'),
+    pageOf: (n, m) => `Seite ${n} von ${m}`,
+    shareTitle: 'Link für die Crew',
+    copy: 'Link kopieren',
+    copied: 'Link kopiert.',
+    copyByHand: 'Den Link aus dem Feld kopieren.',
+    close: 'Schließen',
+    tooLarge: 'Dieses Rig ist zu groß für einen QR-Code: stattdessen den Link oder die CSV senden.',
+    badLink: 'Das Rig dieses Links kann nicht gelesen werden: Der Link ist abgeschnitten oder verändert. Nichts wurde geändert.',
+    linkAsk: (count, set, linked) => `Auf diesem Gerät ist schon ein Rig mit ${count} Geräten (${set} gesetzt). Durch das Rig des Links mit ${linked} Geräten ersetzen?`,
+  },
+  fr: {
+    bank: 'Bloc',
+    switches: 'Interrupteurs',
+    bankOf: bankOf('ON en haut', 'ON en bas'),
+    pageOf: (n, m) => `Page ${n} sur ${m}`,
+    shareTitle: 'Lien pour l’équipe',
+    copy: 'Copier le lien',
+    copied: 'Lien copié.',
+    copyByHand: 'Copiez le lien depuis le champ.',
+    close: 'Fermer',
+    tooLarge: 'Ce parc est trop grand pour un seul code QR : envoyez plutôt le lien ou le CSV.',
+    badLink: 'Le parc de ce lien ne peut pas être lu : le lien est tronqué ou modifié. Rien n’a été changé.',
+    linkAsk: (count, set, linked) => `Cet appareil a déjà un parc de ${count} projecteurs (${set} réglés). Le remplacer par le parc du lien, de ${linked} projecteurs ?`,
+  },
+};
+export const handOnTexts = () => HAND_ON_TEXTS[document.documentElement.lang] ?? HAND_ON_TEXTS.en;
+
+// The link shown in a modal box, with its QR code (or why there is none),
+// and handed to the device's share sheet where it has one, else copied.
+// downloadCsv: what the box offers instead when the rig is too large.
+export async function showShareBox(link, title, downloadCsv, downloadLabel) {
+  const texts = handOnTexts();
+  const modules = await qrModules(link);
+  const field = Object.assign(document.createElement('input'), { id: 'ShareLink', readOnly: true, value: link });
+  field.setAttribute('aria-labelledby', 'ShareTitle');
+  const status = Object.assign(document.createElement('p'), { id: 'ShareStatus' });
+  status.setAttribute('role', 'status');
+  const copy = Object.assign(document.createElement('button'), { type: 'button', id: 'ShareCopy', textContent: texts.copy });
+  const close = Object.assign(document.createElement('button'), { value: 'close', textContent: texts.close, autofocus: true });
+  const code = modules ? qrSvg(modules) : Object.assign(document.createElement('p'), { textContent: texts.tooLarge });
+  code.id = 'ShareCode';
+  if (modules) code.setAttribute('role', 'img');
+  if (modules) code.setAttribute('aria-label', `QR: ${title}`);
+  const form = Object.assign(document.createElement('form'), { method: 'dialog' });
+  form.append(Object.assign(document.createElement('h2'), { id: 'ShareTitle', textContent: texts.shareTitle }), code);
+  if (!modules) {
+    const csv = Object.assign(document.createElement('button'), { type: 'button', textContent: downloadLabel });
+    csv.addEventListener('click', downloadCsv);
+    form.append(csv);
+  }
+  form.append(field, status, copy, close);
+  const box = Object.assign(document.createElement('dialog'), { id: 'ShareBox' });
+  box.setAttribute('aria-labelledby', 'ShareTitle');
+  box.append(form);
+  document.body.append(box);
+  const copyLink = async () => {
+    try {
+      await navigator.clipboard.writeText(link);
+      status.textContent = texts.copied;
+    } catch {
+      field.select();
+      status.textContent = texts.copyByHand;
+    }
+  };
+  copy.addEventListener('click', copyLink);
+  box.addEventListener('close', () => box.remove(), { once: true });
+  box.showModal();
+  if (navigator.share) {
+    try {
+      await navigator.share({ title, url: link });
+    } catch (error) {
+      // Closed by the user: the box still shows the link. Refused: copied instead.
+      if (error.name !== 'AbortError') await copyLink();
+    }
+  } else {
+    await copyLink();
+  }
+  return box;
+}

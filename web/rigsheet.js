@@ -1,0 +1,119 @@
+// The switch sheet: what printing gives from the rig. Page by page, each
+// with the rig's name, the date and "page n of m", one row per fixture with
+// its switches drawn as the calculator's grid reads (ON filled; the ON row
+// below where the bank's ON is down), a box to tick by pen, and the rig's
+// problems at the end. The pages are made here, not by the browser, so
+// every page knows their number and no fixture is cut in two.
+import { HAND_ON_TEXTS } from './rigshare.js';
+
+await new Promise((resolve, reject) => {
+  const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('rigsheet.css', import.meta.url) });
+  style.onload = resolve;
+  style.onerror = () => reject(new Error('rigsheet.css'));
+  document.head.append(style);
+});
+
+// Heights in mm, as rigsheet.css sets them. A page holds what fits in the
+// height of a Letter page less its margins, so A4 (taller) holds as much.
+const PAGE = 235;
+const HEADER = 16;
+const QR_HEADER = 44;
+const QR_SIZE = '40mm';
+const HEAD = 7;
+const ROW = 9;
+const HEADING = 9;
+const LINE = 5;
+const SWITCH_COUNT = 10;
+const SVG = 'http://www.w3.org/2000/svg';
+
+function make(tag, properties = {}, ...children) {
+  const element = Object.assign(document.createElement(tag), properties);
+  element.append(...children);
+  return element;
+}
+function svg(tag, attributes, text) {
+  const element = document.createElementNS(SVG, tag);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// Ten switches in a row, each a slot with its ON half filled where it is ON;
+// numbered below. A function switch is drawn dashed and marked F.
+function drawSwitches(on, flags) {
+  const drawing = svg('svg', { viewBox: '0 0 50 10', class: 'switches' });
+  for (let col = 0; col < SWITCH_COUNT; ++col) {
+    const fn = flags & 1 && col === SWITCH_COUNT - 1;
+    const x = col * 5 + 1;
+    drawing.append(svg('rect', { x, y: 0.3, width: 3, height: 6, class: fn ? 'slot fn' : 'slot' }));
+    if (!fn && on.includes(col + 1)) drawing.append(svg('rect', { x, y: flags & 4 ? 3.3 : 0.3, width: 3, height: 3, class: 'on' }));
+    drawing.append(svg('text', { x: x + 1.5, y: 9.4 }, fn ? 'F' : String(col + 1)));
+  }
+  return drawing;
+}
+
+// rig: the view's rig as it prints it: { name, fixtures, order (patched
+// fixtures' indexes as listed), flagsOf, switchesOf, label, problems
+// (texts), notPatched (labels), texts (the rig's own) }; qr: the rig's
+// link as a QR code's modules, or null.
+export function buildSheet(rig, qr, qrSvg) {
+  const lang = document.documentElement.lang;
+  const texts = rig.texts;
+  const own = HAND_ON_TEXTS[lang] ?? HAND_ON_TEXTS.en;
+  const pages = [];
+  let page = null;
+  let room = 0;
+  let body = null;
+  const newPage = () => {
+    const header = make('header', {}, make('div', {}, make('h1', {}, rig.name),
+      make('p', {}, `${new Date().toLocaleDateString(lang, { dateStyle: 'long' })} · ${texts.summary(rig.order.length, rig.set)}`)),
+    make('p', { className: 'page-number' }));
+    const first = pages.length === 0 && qr;
+    if (first) header.append(qrSvg(qr, QR_SIZE));
+    page = make('section', { className: 'page' }, header);
+    pages.push(page);
+    room = PAGE - (first ? QR_HEADER : HEADER);
+    body = null;
+  };
+  for (const i of rig.order) {
+    if (!page || room < ROW + (body ? 0 : HEAD)) newPage();
+    if (!body) {
+      room -= HEAD;
+      body = make('tbody');
+      page.append(make('table', {}, make('thead', {}, make('tr', {},
+        ...[texts.id, texts.name, texts.universe, texts.address, texts.channels, own.bank, own.switches, texts.set]
+          .map((text) => make('th', {}, text)))), body));
+    }
+    room -= ROW;
+    const fixture = rig.fixtures[i];
+    const flags = rig.flagsOf(fixture);
+    const on = rig.switchesOf(fixture);
+    body.append(make('tr', {},
+      make('td', {}, fixture.id), make('td', {}, fixture.name),
+      make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
+      make('td', {}, fixture.channels ? `${fixture.address}–${fixture.address + fixture.channels - 1}` : '?'),
+      make('td', { className: 'bank' }, own.bankOf(flags)),
+      make('td', {}, on ? drawSwitches(on, flags) : texts.cannotSet),
+      make('td', {}, make('span', { className: 'box' }))));
+  }
+  // The problems and the fixtures not patched, line by line across pages.
+  for (const [title, lines] of [[texts.problems, rig.problems.length ? rig.problems : [texts.noProblems]],
+    [texts.notPatched, rig.notPatched]]) {
+    if (lines.length === 0) continue;
+    if (!page || room < HEADING + LINE) newPage();
+    room -= HEADING;
+    page.append(make('h2', {}, title));
+    let list = null;
+    for (const line of lines) {
+      if (room < LINE) newPage();
+      if (!list || list.parentNode !== page) page.append(list = make('ul'));
+      room -= LINE;
+      list.append(make('li', {}, line));
+    }
+  }
+  pages.forEach((each, n) => { each.querySelector('.page-number').textContent = own.pageOf(n + 1, pages.length); });
+  const sheet = make('div', { id: 'Sheet', lang }, ...pages);
+  document.getElementById('Sheet')?.remove();
+  document.body.append(sheet);
+  return sheet;
+}
