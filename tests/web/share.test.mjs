@@ -145,6 +145,23 @@ function readDrawings(pdf, ids, folder) {
   }));
 }
 
+// A rig as an MVR file gives it: fixtures of five GDTF types, patched one
+// after the other, universe by universe.
+const MVR_TYPES = [['MegaPointe', 'Robe@MegaPointe@2023.gdtf', 34], ['Aura XB', 'Martin@MAC_Aura_XB.gdtf', 14],
+  ['Sharpy', 'Clay_Paky@Sharpy.gdtf', 16], ['LED Par', 'Generic@LED_Par_RGBW.gdtf', 8], ['Atomic', 'Martin@Atomic_3000_LED.gdtf', 4]];
+function mvrRig(count) {
+  const fixtures = [];
+  let universe = 1;
+  let address = 1;
+  for (let i = 0; i < count; ++i) {
+    const [name, type, channels] = MVR_TYPES[Math.floor((i * MVR_TYPES.length) / count)];
+    if (address + channels - 1 > 512) [universe, address] = [universe + 1, 1];
+    fixtures.push({ id: String(101 + i), name: `${name} ${i + 1}`, type, universe, address, channels });
+    address += channels;
+  }
+  return { name: 'Stadthalle.mvr', fixtures };
+}
+
 describe('a link read without a page', () => {
   globalThis.location ??= { origin: 'https://crew.example', pathname: '/dipswitch/', search: '' };
   const RIG = {
@@ -166,6 +183,16 @@ describe('a link read without a page', () => {
     assert.deepEqual(await readRigLink(dataOf(link)), {
       rig: RIG, ticks: [1], banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]),
     });
+  });
+
+  test('76 fixtures of 5 types fit one QR code at level M; 500 do not', async () => {
+    const { encode } = await import('../../web/node_modules/uqr/dist/index.mjs');
+    for (const [count, fits] of [[76, true], [500, false]]) {
+      const link = await rigLink(mvrRig(count), new Set([0, 5, 9]), new Map([[MVR_TYPES[0][1], 1]]));
+      const coded = () => encode(link, { ecc: 'M' });
+      if (fits) assert.ok(coded().version <= 40, `${count}: ${link.length} bytes`);
+      else assert.throws(coded, /too long/i, `${count}: ${link.length} bytes`);
+    }
   });
 
   test('a link that cannot be read is refused', async () => {
@@ -217,7 +244,10 @@ for (const engine of ENGINES) {
     });
 
     test('the link and its QR code carry the rig to a fresh browser, which shows it whole', async () => {
+      const qrLoaded = () => page.evaluate(() => performance.getEntriesByType('resource').some((entry) => entry.name.endsWith('/qr.js')));
+      assert.equal(await qrLoaded(), false, 'the QR code\'s library before a code is shown');
       const link = await shareLink(page);
+      assert.equal(await qrLoaded(), true);
       assert.ok(link.startsWith(`${site.server.url}#rig=`), link);
       const screen = join(folder, 'screen.png');
       await page.screenshot(screen);
@@ -266,6 +296,36 @@ for (const engine of ENGINES) {
       } finally {
         await offline.stop();
       }
+    });
+
+    test('where the device has a share sheet, the link goes through it', async () => {
+      await page.evaluate(() => {
+        window.shared = null;
+        Object.defineProperty(navigator, 'share', { configurable: true, value: async (data) => { window.shared = data; } });
+      });
+      try {
+        await page.tap('#RigShare');
+        await page.waitFor(() => window.shared);
+        const [shared, link, status, name] = await page.evaluate(() => [window.shared, document.getElementById('ShareLink').value,
+          document.getElementById('ShareStatus').textContent, document.getElementById('RigName').value]);
+        assert.deepEqual(shared, { title: name, url: link });
+        assert.equal(status, '', 'not copied as well');
+        await closeShareBox(page);
+      } finally {
+        await page.evaluate(() => delete navigator.share);
+      }
+    });
+
+    test('a rig too large for one QR code says so, and offers the link and the CSV', async () => {
+      await paste(page, `ID,Name,Universe,Address,Channels\n${Array.from({ length: 600 }, (_, i) =>
+        `${i + 1},Par ${i + 1},${1 + Math.floor(i / 512)},${1 + (i % 512)},1`).join('\n')}\n`);
+      await shareLink(page);
+      assert.deepEqual(await page.evaluate(() => [document.getElementById('ShareCode').textContent,
+        [...document.querySelectorAll('#ShareBox button')].map((button) => button.textContent)]),
+      ['This rig is too large for one QR code: send the link or the CSV instead.', ['Download CSV', 'Copy link', 'Close']]);
+      await closeShareBox(page);
+      await paste(page, RIG_CSV);
+      assert.deepEqual(await readRig(page), shown);
     });
 
     test('CSV out: every fixture as a spreadsheet reads it, and read back the same rig with its ticks', async () => {
@@ -320,6 +380,18 @@ for (const engine of ENGINES) {
       const link = await shareLink(page);
       await closeShareBox(page);
       assert.equal(decodeQr(`${picture}.png`), link, 'the QR code in the sheet\'s header');
+    });
+
+    test('printed from the browser\'s menu, the rig as it is now gives the sheet all the same', async () => {
+      const tick = () => page.tap('#RigTable input[data-fixture="0"]');
+      await tick(); // the sheet made before no longer shows the rig
+      await page.waitFor(() => document.getElementById('RigSummary').textContent === '6 fixtures, 3 set' && !document.getElementById('Sheet'));
+      const pdf = join(folder, 'menu.pdf');
+      await page.raw.pdf({ path: pdf, format: 'A4' });
+      const [text] = pagesOf(pdf);
+      assert.ok(text.includes('6 fixtures, 3 set') && text.includes('Page 1 of 1'), text);
+      await tick();
+      await page.waitFor(() => document.getElementById('RigSummary').textContent === '6 fixtures, 2 set');
     });
 
     test('200 fixtures: at most 10 pages on A4 and on Letter, numbered, no fixture split', async () => {
