@@ -34,7 +34,7 @@ WINDOWS_TEST_PACKAGES=(wine wine64 openbox fonts-liberation python3-fonttools py
 # the SVG, node for the page's tests and the browsers they drive (Chromium,
 # Firefox ESR, and WebKitGTK, whose driver runs its MiniBrowser on Xvfb).
 WEB_BUILD_PACKAGES=(cmake ninja-build emscripten librsvg2-bin nodejs)
-WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils)
+WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils zbar-tools python3)
 
 # The page tests' npm packages, as the lock file pins them, into
 # tests/web/node_modules; again only when the lock file has changed.
@@ -119,6 +119,7 @@ WEB_QR_FILE=qr.js
 install_page_modules() {
   local modules=$ROOT/web/node_modules
   cmp -s "$ROOT/web/package-lock.json" "$modules/.installed-lock" 2>/dev/null && return 0
+  command -v npm >/dev/null || install_missing npm
   echo "Installing the page's npm packages"
   (cd "$ROOT/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   cp "$ROOT/web/package-lock.json" "$modules/.installed-lock"
