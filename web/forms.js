@@ -22,12 +22,40 @@ export function Dispatch(handler) {
 
 const messageBox = document.getElementById('MessageBox');
 const messageText = document.getElementById('MessageText');
+const messageOk = messageBox.querySelector('button');
 
-// A modal message box with one OK button; settles when it is closed.
+// A modal message box with one OK button; settles when it is closed. Modal
+// by the rest of the page made inert, not by the browser's top layer, so
+// that the focus goes back while the box is still there and the box leaves
+// after: Orca (in Firefox) that sees a box leave from under its focus first
+// moves to a place of its own choosing without a word, and then has nothing
+// to say when the focus arrives there.
 export function ShowMessage(text) {
   messageText.textContent = text;
-  messageBox.showModal();
-  return new Promise((resolve) => messageBox.addEventListener('close', resolve, { once: true }));
+  const back = document.activeElement;
+  const rest = [...document.body.children].filter((element) => element !== messageBox && !element.inert);
+  for (const element of rest) element.inert = true;
+  messageBox.show();
+  messageOk.focus();
+  return new Promise((resolve) => {
+    const form = messageOk.form;
+    const escape = (event) => {
+      if (event.key === 'Escape') done(event);
+    };
+    const done = (event) => {
+      event.preventDefault();
+      form.removeEventListener('submit', done);
+      messageBox.removeEventListener('keydown', escape);
+      for (const element of rest) element.inert = false;
+      back?.focus();
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        messageBox.close();
+        resolve();
+      }));
+    };
+    form.addEventListener('submit', done);
+    messageBox.addEventListener('keydown', escape);
+  });
 }
 
 // A caption with "&" before its access key letter: the letter underlined and

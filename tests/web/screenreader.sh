@@ -80,7 +80,10 @@ else
   step "Tab to the English button" "English push button" key Tab
   step "Shift+Tab back into the grid" "table with 3 rows 10 columns.*OFF" key shift+Tab
   step "Shift+Tab to the field" "DMX-Adresse: entry 517 selected" key shift+Tab
-  step "English" "DMX Address" key Tab Tab Return shift+Tab shift+Tab
+  # At a person's pace: sent at once, the five keys reach Orca within a
+  # tenth of a second, before Firefox has told it of any focus, and Orca,
+  # folding the focus events together, finds the focus back where it was.
+  step "English" "DMX Address" key --delay 150 Tab Tab Return shift+Tab shift+Tab
   step "type 5x" "ERROR!" type --delay 100 5x
   step "empty the field" "" key ctrl+a BackSpace
   step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
