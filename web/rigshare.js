@@ -113,7 +113,11 @@ export async function readRigLink(data) {
 export async function qrModules(link) {
   if (new TextEncoder().encode(link).length > QR_BYTES_M) return null;
   const { encode } = await import('./qr.js');
-  return encode(link, { ecc: 'M', border: 4 }).data;
+  try {
+    return encode(link, { ecc: 'M', border: 4 }).data;
+  } catch {
+    return null; // the library's own count found it too long after all
+  }
 }
 
 // The modules as one SVG path, sharp at any size.
@@ -135,7 +139,7 @@ export function qrSvg(modules, size) {
 const csvField = (value) => (/[",\r\n]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
 
 // The rig as a spreadsheet reads it, in the order given, one fixture a row.
-// fixtures: [{ fixture, on (switches ON, or null), set }]
+// rows: [{ fixture, on (switches ON, or null), set }]
 export function rigCsv(rows) {
   const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set']];
   for (const { fixture, on, set } of rows) {

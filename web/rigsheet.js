@@ -53,9 +53,9 @@ function drawSwitches(on, flags) {
 }
 
 // rig: the view's rig as it prints it: { name, fixtures, order (patched
-// fixtures' indexes as listed), flagsOf, switchesOf, label, problems
-// (texts), notPatched (labels), texts (the rig's own) }; qr: the rig's
-// link as a QR code's modules, or null.
+// fixtures' indexes as listed), set (how many), flagsOf, switchesOf,
+// problems (texts), notPatched (labels), texts (the rig's own) }; qr: the
+// rig's link as a QR code's modules, or null; qrSvg: draws them.
 export function buildSheet(rig, qr, qrSvg) {
   const lang = document.documentElement.lang;
   const texts = rig.texts;
