@@ -374,7 +374,7 @@ addEventListener('beforeprint', () => {
   }
 });
 document.addEventListener('keydown', (event) => {
-  if (view.hidden || !(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'p') return;
+  if (view.hidden || !(event.ctrlKey || event.metaKey) || event.shiftKey || event.altKey || event.key.toLowerCase() !== 'p') return;
   event.preventDefault();
   if (order.length) Dispatch(PrintSheet)();
 });
