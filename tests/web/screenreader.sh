@@ -6,6 +6,7 @@
 # calculator to the rig, rows of a patch typed and read, three fixtures
 # walked at the fixture and one of them set.
 #   screenreader.sh SITE_FOLDER [calculator|rig]
+#   screenreader.sh tests/bench/web/bare bare     (the yardstick of a bare page)
 set -euo pipefail
 site=${1:?the built site}
 route=${2:-calculator}
@@ -36,6 +37,10 @@ user_pref("dom.storageManager.prompt.testing", true);
 user_pref("dom.storageManager.prompt.testing.allow", true);
 // This desktop runs no portal: the file picker Firefox's own, as without one.
 user_pref("widget.use-xdg-desktop-portal.file-picker", 0);
+// Firefox loads a hidden New Tab page a few seconds after the first page,
+// and Orca takes its "Finished loading New Tab" for the page the user is
+// on, losing its place there: a kiosk never opens a new tab.
+user_pref("browser.newtab.preload", false);
 PREFS
 GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$scratch/profile" --kiosk "$(head -n1 "$scratch/serve.log")" \
   >/dev/null 2>"$scratch/program.err" &
@@ -62,6 +67,17 @@ if [ "$route" = rig ]; then
   step "the third" "Gerät 3 von 3: 3 Par, Universum 1, Adresse 25: S1 S4 S5 ON, alle anderen OFF" key Return
   step "back to the first" "Gerät 1 von 3: 1 Spot" key shift+Tab Return Return
   step "its tick is kept" "check box checked" key shift+Tab
+elif [ "$route" = bare ]; then
+  # The yardstick (tests/bench/web/bare): the calculator's walk at the
+  # moments a screen reader can lose the focus, on a page with nothing of ours.
+  focus_window '^Bare' "Adresse: entry 0 selected"
+  step "Shift+Tab to the notice" "Bare page, no code of the calculator push button" key shift+Tab
+  step "Tab back to the field" "Adresse: entry 0 selected" key Tab
+  step "type 517" "7" type --delay 100 517
+  step "English" "Address" key --delay 150 Tab Tab Return shift+Tab shift+Tab
+  step "empty the field" "" key ctrl+a BackSpace
+  step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
+  step "Enter closes the message" "Address: entry" key Return
 else
   # The field holds the focus at opening.
   focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"

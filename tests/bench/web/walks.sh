@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# How often a screen reader walk passes the first time: the page's walk (or
+# the bare yardstick's) walked RUNS times in a row, none repeated, and each
+# failure's step. Run after tests/scripts/web --build.
+#   tests/bench/web/walks.sh calculator|rig|bare [RUNS] [KEEP_DIR]
+# KEEP_DIR keeps each failed walk's scratch folder (Orca's debug log) there.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+route=${1:?calculator, rig or bare}
+runs=${2:-30}
+keep=${3:-}
+site=$root/build-web/site
+[ "$route" = bare ] && site=$root/tests/bench/web/bare
+failed=0
+for run in $(seq "$runs"); do
+  log=$(mktemp)
+  start=$SECONDS
+  if [ -n "$keep" ]; then
+    mkdir -p "$keep/$run"
+    DIPSWITCH_SCREENREADER_KEEP=$keep/$run bash "$root/tests/web/screenreader.sh" "$site" "$route" >"$log" 2>&1
+  else
+    bash "$root/tests/web/screenreader.sh" "$site" "$route" >"$log" 2>&1
+  fi
+  status=$?
+  if [ $status -eq 0 ]; then
+    echo "$run pass $((SECONDS - start)) s"
+    [ -n "$keep" ] && rm -rf "${keep:?}/$run"
+  else
+    failed=$((failed + 1))
+    echo "$run FAIL $((SECONDS - start)) s: $(grep -m1 '^FAIL' "$log")"
+  fi
+  rm -f "$log"
+done
+echo "$route: $failed of $runs walks failed the first time"
