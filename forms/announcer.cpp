@@ -61,6 +61,10 @@ void AnnounceNotice(QWidget &window, const QString &text)
     }
     QAccessibleInterface *notice = QAccessible::accessibleInterface(found->second);
     static_cast<AccessibleNotice *>(notice)->SetText(text);
+    // The new name first: a screen reader that keeps names it has read
+    // (Orca 48) would otherwise say the notice before this one again.
+    QAccessibleEvent renamed(notice, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

@@ -210,7 +210,9 @@ export class TStringGrid {
     }
   }
 
-  // Said by a screen reader as soon as it is idle.
+  // Said by a screen reader as soon as it is idle. The announcer is a div:
+  // Orca 48 takes only a section's changes as a live region's, and drops a
+  // paragraph's while the focus is on a cell that can be selected.
   Announce(text) {
     this.announcer.textContent = text;
   }

@@ -48,7 +48,9 @@ const numberInput = (id, value, min, max) =>
   make('input', { id, type: 'number', inputMode: 'numeric', value, min, max, required: true });
 
 // The view, built once.
-const announcer = make('p', { id: 'RigAnnouncer', className: 'unseen' });
+// A div, not a paragraph: Orca 48 takes only a section's changes as a live
+// region's and drops a paragraph's as noise when they come close together.
+const announcer = make('div', { id: 'RigAnnouncer', className: 'unseen' });
 announcer.setAttribute('aria-live', 'polite');
 const fileInput = make('input', { id: 'PatchFile', type: 'file', accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
 const pasteArea = make('textarea', { id: 'PatchText', rows: 3, spellcheck: false });

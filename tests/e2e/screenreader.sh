@@ -19,7 +19,10 @@ focus_window '^Velkaro$' "DMX-Adresse"
 
 step "type 517" "7" type --delay 100 517
 step "Tab to the exit button" "Ende" key Tab
-step "Tab into the grid" "table with 2 rows 10 columns.*S1 ON" key Tab
+entering="table with 2 rows 10 columns.*S1 ON"
+# Orca 48 reads the row the focus enters, each switch with its state.
+[ "$orca_48" = true ] && entering="S1 ON\. S2 OFF\. .*S3 ON\. S4 OFF\. .*S10 ON"
+step "Tab into the grid" "$entering" key Tab
 step "Right onto S2" "S2 OFF" key Right
 step "Right onto S3" "S3 ON" key Right
 step "Right onto S4" "S4 OFF" key Right
@@ -38,5 +41,8 @@ step "empty the field" "" key ctrl+a BackSpace
 step "Enter on the empty field" "Only integer values from 1 to 1023 !" key Return
 step "Enter closes the message" "DMX-Adresse" key Return
 
-grep -iE "accessib|atspi|at-spi" "$scratch/program.err" && { on_failure; fail "accessibility warnings on stderr"; }
-echo "PASS: Orca said what each step needs"
+# Qt 6.8 notes each kind of event Orca 48 asks for that it never sends
+# ("Subscription string not handled"): that is no fault of the window's.
+grep -iE "accessib|atspi|at-spi" "$scratch/program.err" | grep -v "Subscription string not handled" &&
+  { on_failure; fail "accessibility warnings on stderr"; }
+walked

@@ -10,7 +10,10 @@
 # XDOTOOL-ARGS...
 # For looking closer: DIPSWITCH_SPEECH_LOG=FILE appends what was said at each
 # step; DIPSWITCH_SCREENREADER_KEEP=DIR keeps the scratch folder (Orca's debug
-# log among it); DIPSWITCH_SCREENREADER_WAIT=SECONDS waits longer per step.
+# log among it); DIPSWITCH_SCREENREADER_WAIT=SECONDS waits longer per step;
+# DIPSWITCH_SCREENREADER_GO_ON=1 walks on past a step that missed its speech
+# (as with another Orca version), so the speech log holds the whole walk,
+# and fails at the end.
 # Sourced after wait.sh and desktop.sh.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -34,7 +37,7 @@ if [ "${#walk_arguments[@]}" -lt 2 ] || [ "${walk_arguments[-2]}" != --inside ];
   export CUPS_SERVER="$scratch/no-cups.sock"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON DBUS_SESSION_BUS_ADDRESS
   status=0
-  dbus-run-session -- bash "$walk" "${walk_arguments[@]}" --inside "$scratch" 2> >(grep -vE "Failed to set fd limit|ctivat(ing|ed) service" >&2) || status=$?
+  dbus-run-session -- bash "$walk" "${walk_arguments[@]}" --inside "$scratch" 2> >(grep -avE "Failed to set fd limit|ctivat(ing|ed) service" >&2) || status=$?
   exit "$status"
 fi
 
@@ -71,6 +74,9 @@ started
 
 # speech-dispatcher with one voice: its generic module runs a command per
 # utterance, and ours appends the text to a file. No sound device is opened.
+# The module hands the text over in Latin-1, turned back into UTF-8 here:
+# in UTF-8, Debian 13's module garbles the typed keys Orca echoes, and
+# Orca 48 asks for the C locale's language, which has no charset of its own.
 : >"$scratch/spoken"
 mkdir -p "$scratch/speechd/modules" "$scratch/speechd/log"
 cat >"$scratch/speechd/speechd.conf" <<EOF
@@ -81,15 +87,28 @@ AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 EOF
 cat >"$scratch/speechd/modules/capture.conf" <<EOF
-GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $scratch/spoken"
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' | iconv -f ISO-8859-1 -t UTF-8 >> $scratch/spoken"
 AddVoice "en" "MALE1" "capture"
-GenericLanguage "en" "en" "utf-8"
+GenericLanguage "en" "en" "iso-8859-1"
 EOF
 speech-dispatcher --run-single --timeout 0 --config-dir "$scratch/speechd" \
   --communication-method unix_socket --socket-path "$scratch/speechd.sock" >"$scratch/speechd.log" 2>&1 &
 started
 export SPEECHD_ADDRESS="unix_socket:$scratch/speechd.sock"
 wait_until 30 test -S "$scratch/speechd.sock" || fail "speech-dispatcher did not start: $(cat "$scratch/speechd.log")"
+
+# Where Orca's versions say the same thing in other words, a walk expects
+# the words of the Orca it runs with: 48 says "button" where 43 says
+# "push button", and on entering a table reads the cell (in a desktop
+# window's table, its whole row) without the table's size first.
+orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+' | head -n1)
+if [ "${orca_version:-0}" -ge 48 ]; then
+  push_button=button
+  orca_48=true
+else
+  push_button="push button"
+  orca_48=false
+fi
 
 said_since() { tail -n +"$(($1 + 1))" "$scratch/spoken"; }
 spoken_lines() { wc -l <"$scratch/spoken"; }
@@ -104,7 +123,7 @@ wait_until 60 heard "Screen reader on" || { on_failure; fail "Orca did not start
 
 # focus_window TITLE SPEECH: waits for the visible window whose title
 # matches TITLE (a regular expression), activates it and waits until Orca
-# has said SPEECH. Sets window.
+# has said SPEECH and gone quiet. Sets window.
 focus_window() {
   local title=$1 speech=$2
   find_window() { window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1); [ -n "$window" ]; }
@@ -112,6 +131,14 @@ focus_window() {
   mark=$(spoken_lines)
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
   wait_until 30 heard "$speech" || { on_failure; fail "the window's focus was not heard"; }
+  gone_quiet # a user starts when the reader has finished
+}
+
+missed=()
+# walked: ends a walk, failing it if a step missed its speech.
+walked() {
+  [ ${#missed[@]} -eq 0 ] || { on_failure; fail "steps that missed their speech: ${missed[*]}"; }
+  echo "PASS: Orca said what each step needs"
 }
 
 # step NAME EXPECTED XDOTOOL-ARGS...: does what a user does and waits until
@@ -123,14 +150,23 @@ step() {
   mark=$(spoken_lines)
   xdotool "$@"
   if ! wait_until "${DIPSWITCH_SCREENREADER_WAIT:-15}" heard "$expected"; then
-    on_failure
-    fail "$name: Orca did not say /$expected/; it said: $(said_since "$mark" | tr '\n' ' ')"
+    if [ -n "${DIPSWITCH_SCREENREADER_GO_ON:-}" ]; then
+      missed+=("$name")
+      transcript "MISSED /$expected/"
+    else
+      on_failure
+      fail "$name: Orca did not say /$expected/; it said: $(said_since "$mark" | tr '\n' ' ')"
+    fi
   fi
+  gone_quiet
+  transcript "$name: $(said_since "$mark" | tr '\n' ' ')"
+}
+
+gone_quiet() {
   local lines=-1
   until [ "$lines" -eq "$(spoken_lines)" ]; do
     lines=$(spoken_lines)
     sleep 0.3 # quiet for this long: the reader has no event for having finished
   done
-  transcript "$name: $(said_since "$mark" | tr '\n' ' ')"
 }
 

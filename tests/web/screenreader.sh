@@ -50,19 +50,19 @@ if [ "$route" = rig ]; then
   # grid, the languages and the printer.
   focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
   # As in the calculator's walk: to the notice and back, past the page's loading.
-  step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 push button" key shift+Tab
+  step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 $push_button" key shift+Tab
   step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
-  step "Tab to the rig's button" "Rig push button" key Tab Tab Tab Tab Tab Tab
-  step "the rig" "Rechner push button" key Return
+  step "Tab to the rig's button" "Rig $push_button" key Tab Tab Tab Tab Tab Tab
+  step "the rig" "Rechner $push_button" key Return
   step "Tab to the pasted rows" "Patch einfügen" key Tab Tab
   # Rows copied from a spreadsheet, pasted.
   printf 'ID\tName\tAddress\tChannels\n1\tSpot\t1\t16\n2\tWash\t17\t8\n3\tPar\t25\t1\n' | xclip -selection clipboard
   step "paste three fixtures" "" key ctrl+v
   step "read them" "3 Geräte gelesen, 0 Probleme" key Tab Return
-  step "Tab to the walk" "Am Gerät push button" key Tab Tab
+  step "Tab to the walk" "Am Gerät $push_button" key Tab Tab
   step "at the first fixture" "Gerät 1 von 3: 1 Spot, Universum 1, Adresse 1: S1 ON, alle anderen OFF" key Return
   step "set it" "checked" key space
-  step "Tab to the next" "Weiter push button" key Tab Tab
+  step "Tab to the next" "Weiter $push_button" key Tab Tab
   step "the second" "Gerät 2 von 3: 2 Wash, Universum 1, Adresse 17: S1 S5 ON, alle anderen OFF" key Return
   step "the third" "Gerät 3 von 3: 3 Par, Universum 1, Adresse 25: S1 S4 S5 ON, alle anderen OFF" key Return
   step "back to the first" "Gerät 1 von 3: 1 Spot" key shift+Tab Return Return
@@ -71,30 +71,33 @@ elif [ "$route" = bare ]; then
   # The yardstick (tests/bench/web/bare): the calculator's walk at the
   # moments a screen reader can lose the focus, on a page with nothing of ours.
   focus_window '^Bare' "Adresse: entry 0 selected"
-  step "Shift+Tab to the notice" "Bare page, no code of the calculator push button" key shift+Tab
+  step "Shift+Tab to the notice" "Bare page, no code of the calculator $push_button" key shift+Tab
   step "Tab back to the field" "Adresse: entry 0 selected" key Tab
   step "type 517" "7" type --delay 100 517
   step "English" "Address" key --delay 150 Tab Tab Return shift+Tab shift+Tab
   step "empty the field" "" key ctrl+a BackSpace
-  step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
+  step "Enter on the empty field" "OK $push_button.*Only integer values from 1 to 1023 !" key Return
   step "Enter closes the message" "Address: entry" key Return
 else
   # The field holds the focus at opening.
   focus_window '^Velkaro' "DMX-Adresse: entry 0 selected"
-  # Orca may still present the page as it loads, in browse mode, where digits
-  # are its own keys: to the notice and back, as a user would, puts the field
-  # in focus mode.
-  step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 push button" key shift+Tab
+  # Orca presents a page it has loaded in browse mode, where digits are its
+  # own keys: to the notice and back, as a user would, puts the field in
+  # focus mode.
+  step "Shift+Tab to the notice" "Velkaro DMX-Adressrechner, dipswitch-Team 2026 $push_button" key shift+Tab
   step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
   step "type 517" "7" type --delay 100 517
-  step "Tab into the grid" "table with 3 rows 10 columns.*S1 column header ON" key Tab
+  # Orca 48 says the cell without the table's size.
+  table="table with 3 rows 10 columns.*"
+  [ "$orca_48" = true ] && table=""
+  step "Tab into the grid" "${table}S1 column header ON" key Tab
   step "Right onto S2" "S2 column header OFF" key Right
   step "Right onto S3" "S3 column header ON" key Right
   step "Right onto S4" "S4 column header OFF" key Right
   step "Page Up sets S4 ON" "S4 ON, DMX-Adresse: 525" key Prior
   step "Up sets S4 OFF" "S4 OFF, DMX-Adresse: 517" key Up
-  step "Tab to the English button" "English push button" key Tab
-  step "Shift+Tab back into the grid" "table with 3 rows 10 columns.*OFF" key shift+Tab
+  step "Tab to the English button" "English $push_button" key Tab
+  step "Shift+Tab back into the grid" "${table}OFF" key shift+Tab
   step "Shift+Tab to the field" "DMX-Adresse: entry 517 selected" key shift+Tab
   # At a person's pace: sent at once, the five keys reach Orca within a
   # tenth of a second, before Firefox has told it of any focus, and Orca,
@@ -102,7 +105,7 @@ else
   step "English" "DMX Address" key --delay 150 Tab Tab Return shift+Tab shift+Tab
   step "type 5x" "ERROR!" type --delay 100 5x
   step "empty the field" "" key ctrl+a BackSpace
-  step "Enter on the empty field" "OK push button.*Only integer values from 1 to 1023 !" key Return
+  step "Enter on the empty field" "OK $push_button.*Only integer values from 1 to 1023 !" key Return
   step "Enter closes the message" "DMX Address: entry 1" key Return
 fi
-echo "PASS: Orca said what each step needs"
+walked
