@@ -207,10 +207,16 @@ function ShowMoreRows() {
   tableBody.append(...rows);
   table.setAttribute('aria-rowcount', order.length + 1);
   moreRows.hidden = shownRows >= order.length;
+  // Observed anew, the marker is measured again at the next frame: a list
+  // scrolled on before any frame saw the marker leave would otherwise never
+  // hear that it is near again, and stop growing.
+  nearEnd.unobserve(moreRows);
+  nearEnd.observe(moreRows);
 }
-new IntersectionObserver((entries) => {
+const nearEnd = new IntersectionObserver((entries) => {
   if (entries.some((entry) => entry.isIntersecting) && rig && shownRows < order.length) ShowMoreRows();
-}, { rootMargin: '400px' }).observe(moreRows);
+}, { rootMargin: '400px' });
+nearEnd.observe(moreRows);
 
 // Each fixture type's switch bank, kept on the device for the next rig; and
 // the channel count of a type whose count the patch does not give.

@@ -41,8 +41,11 @@ step "empty the field" "" key ctrl+a BackSpace
 step "Enter on the empty field" "Only integer values from 1 to 1023 !" key Return
 step "Enter closes the message" "DMX-Adresse" key Return
 
-# Qt 6.8 notes each kind of event Orca 48 asks for that it never sends
-# ("Subscription string not handled"): that is no fault of the window's.
-grep -iE "accessib|atspi|at-spi" "$scratch/program.err" | grep -v "Subscription string not handled" &&
+# Qt 6.8's bridge notes, for Orca 48, each kind of event asked for that Qt
+# never sends, questions about objects already gone (the message boxes),
+# and text events of Qt's own widgets from parts that have no text to give:
+# no fault of the window's.
+grep -iE "accessib|atspi|at-spi" "$scratch/program.err" |
+  grep -vE "Subscription string not handled|Could not find accessible on path|Received text event for invalid interface" &&
   { on_failure; fail "accessibility warnings on stderr"; }
 walked
