@@ -37,6 +37,7 @@ stamp() {
   "${sudo[@]}" rm -f "$root/etc/apt/sources.list"
   "${sudo[@]}" cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/"
   "${sudo[@]}" cp /etc/resolv.conf "$root/etc/resolv.conf"
+  "${sudo[@]}" mkdir -p "$root/usr/local/share/ca-certificates"
   compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null &&
     "${sudo[@]}" cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
   printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$root/usr/sbin/policy-rc.d" >/dev/null
