@@ -15,12 +15,9 @@ failed=0
 for run in $(seq "$runs"); do
   log=$(mktemp)
   start=$SECONDS
-  if [ -n "$keep" ]; then
-    mkdir -p "$keep/$run"
-    DIPSWITCH_SCREENREADER_KEEP=$keep/$run bash "$root/tests/web/screenreader.sh" "$site" "$route" >"$log" 2>&1
-  else
-    bash "$root/tests/web/screenreader.sh" "$site" "$route" >"$log" 2>&1
-  fi
+  keeping=()
+  [ -n "$keep" ] && { mkdir -p "$keep/$run"; keeping=(DIPSWITCH_SCREENREADER_KEEP="$keep/$run"); }
+  env "${keeping[@]}" bash "$root/tests/web/screenreader.sh" "$site" "$route" >"$log" 2>&1
   status=$?
   if [ $status -eq 0 ]; then
     echo "$run pass $((SECONDS - start)) s"
