@@ -1,7 +1,17 @@
 // Patch files made from the public formats, for the rig's tests: zip
 // archives, GDTF fixture types (DIN SPEC 15800), MVR scenes (DIN SPEC
 // 15801), QLC+ workspaces and CSV. Nothing here comes from another program.
-import { crc32, deflateRawSync } from 'node:zlib';
+import { deflateRawSync } from 'node:zlib';
+
+// Each entry's CRC-32 (the zip's polynomial), worked out here: node:zlib
+// has one only from Node 20.15, and Debian 12's Node is 18.
+const CRC_TABLE = Array.from({ length: 256 }, (_, byte) => {
+  let crc = byte;
+  for (let bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xedb88320 ^ (crc >>> 1) : crc >>> 1;
+  return crc;
+});
+const crc32 = (bytes) =>
+  (bytes.reduce((crc, byte) => CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8), 0xffffffff) ^ 0xffffffff) >>> 0;
 
 const escapeXml = (text) => String(text).replace(/[<>&"]/g, (ch) => `&#${ch.charCodeAt(0)};`);
 
