@@ -1,7 +1,7 @@
 // The page does what the window does: typing, Enter, taps on the switches,
 // the grid's keys, the languages, the credits, the exit; in every engine,
 // on a phone-sized page with touch.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { isDeepStrictEqual } from 'node:util';
 import { ENGINES } from './engines.mjs';
@@ -73,11 +73,21 @@ for (const engine of ENGINES) {
   describe(engine, () => {
     let site;
     let page;
-    before(async () => {
+    // WebKitGTK (2.50, 2.52) aborts its web process (SIGABRT, from a
+    // JavaScriptCore timer) in almost every run of this file in one window,
+    // mostly after the last check, now and then before one: there each test
+    // has a browser of its own. DIPSWITCH_WEBKIT_ONE_WINDOW=1 (with
+    // DIPSWITCH_WEBKIT_LOG) shows the abort again.
+    const own = engine === 'webkit' && process.env.DIPSWITCH_WEBKIT_ONE_WINDOW !== '1';
+    const start = async () => {
       site = await openSite(engine);
       page = site.page;
-    });
-    after(() => site?.stop());
+    };
+    const stop = () => site?.stop();
+    before(() => (own ? undefined : start()));
+    after(() => (own ? undefined : stop()));
+    beforeEach(() => (own ? start() : undefined));
+    afterEach(() => (own ? stop() : undefined));
 
     test('opens at address 0 with every switch OFF, in German', async () => {
       assert.deepEqual(await readState(page), { text: '0', on: [], oneStatePerSwitch: true, error: '' });

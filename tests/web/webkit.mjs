@@ -3,6 +3,7 @@
 // X server of its own. The same small driver as the other engines.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
+import { closeSync, openSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -45,10 +46,14 @@ export async function openWebKit({ width, height, dark }) {
   const screen = await startScreen(width, height);
   const { display } = screen;
   const port = await freePort();
+  // DIPSWITCH_WEBKIT_LOG: the driver's and the browser's output, appended
+  // to that file (where WebKit says "WebProcess CRASHED").
+  const log = process.env.DIPSWITCH_WEBKIT_LOG ? openSync(process.env.DIPSWITCH_WEBKIT_LOG, 'a') : 'ignore';
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    stdio: 'ignore',
+    stdio: ['ignore', log, log],
     env: { ...process.env, DISPLAY: display, WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
   });
+  if (typeof log === 'number') closeSync(log);
   const base = `http://127.0.0.1:${port}`;
   async function call(method, path, body) {
     const response = await fetch(`${base}${path}`, {
