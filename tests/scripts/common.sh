@@ -24,8 +24,8 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher openbox)
 # The Windows build and its tests: the cross compiler, the host tools of the
 # Qt version whose source is built for Windows, the source's unpacker, Wine
 # to run the programs and NSIS to make the installer.
-WINDOWS_BUILD_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 icoutils
-                        qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
+WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+                        icoutils qt6-base-dev-tools qt6-base-dev dpkg-dev nsis)
 # python3-fonttools makes the stand-in for Windows' outline face from
 # Liberation Sans; python3-pil reads the texts off the window's pictures.
 WINDOWS_TEST_PACKAGES=(wine wine64 openbox fonts-liberation python3-fonttools python3-pil)
