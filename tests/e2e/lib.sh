@@ -21,7 +21,13 @@ stop_program() {
 }
 trap stop_program EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# What the program itself said goes with the failure: a window that never
+# came may be a program that never started.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$scratch/stderr" ]; then sed 's/^/  dipswitch: /' "$scratch/stderr" >&2; fi
+  exit 1
+}
 
 find_window() {
   window=$(xdotool search --onlyvisible --name '^Velkaro$' 2>/dev/null || true)
