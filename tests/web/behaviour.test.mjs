@@ -84,10 +84,13 @@ for (const engine of ENGINES) {
       page = site.page;
     };
     const stop = () => site?.stop();
-    before(() => (own ? undefined : start()));
-    after(() => (own ? undefined : stop()));
-    beforeEach(() => (own ? start() : undefined));
-    afterEach(() => (own ? stop() : undefined));
+    if (own) {
+      beforeEach(start);
+      afterEach(stop);
+    } else {
+      before(start);
+      after(stop);
+    }
 
     test('opens at address 0 with every switch OFF, in German', async () => {
       assert.deepEqual(await readState(page), { text: '0', on: [], oneStatePerSwitch: true, error: '' });
