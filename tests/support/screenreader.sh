@@ -42,16 +42,20 @@ if [ "${#walk_arguments[@]}" -lt 2 ] || [ "${walk_arguments[-2]}" != --inside ];
 fi
 
 scratch=${walk_arguments[-1]}
-# Started in the background and left to us: stop_all ends them, so the shell
-# need not report how.
+# Started in the background; stop_all ends them and reaps them itself. A
+# process that ends after the walk's shell is left to init, which may be
+# slow to reap it, and the next walk's Orca refuses to start while a
+# process of Orca's name is there, even a zombie ("Another screen reader
+# process is already running").
 pids=()
-started() { pids+=("$!"); disown "$!"; }
+started() { pids+=("$!"); }
+ended() { local state; ! state=$(ps -o stat= -p "$1") || [[ $state = Z* ]]; }
 stop_all() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  gone() { ! kill -0 "$1" 2>/dev/null; }
   for pid in "${pids[@]}"; do
-    wait_until 5 gone "$pid" || kill -9 "$pid" 2>/dev/null || true
+    wait_until 5 ended "$pid" || kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   [ -n "${DIPSWITCH_SCREENREADER_KEEP:-}" ] && cp -r "$scratch" "$DIPSWITCH_SCREENREADER_KEEP"
   return 0
@@ -62,12 +66,13 @@ on_failure() {
   cat "$scratch/spoken" >&2 || true
   echo "--- the program wrote:" >&2
   cat "$scratch/program.err" >&2 || true
+  echo "--- Orca wrote:" >&2
+  cat "$scratch/orca.log" >&2 || true
   echo "(DIPSWITCH_SCREENREADER_KEEP=DIR keeps Orca's debug log)" >&2
 }
 
 start_accessibility_bus "$scratch/bus.log" || fail "the accessibility bus did not come up"
 pids+=("$accessibility_bus_pid")
-disown "$accessibility_bus_pid"
 
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 started
