@@ -174,9 +174,15 @@ if (bank) {
   addEventListener('hashchange', Dispatch(ShowView));
   FormCreate();
   // Typing waits for the handlers, so no keystroke goes unseen. The field
-  // holds the focus at opening, its text selected.
+  // holds the focus at opening, its text selected: given two frames after
+  // it takes typing, where nothing else took the focus meanwhile. Focused
+  // in the same task, Firefox may tell a screen reader of the focus before
+  // it tells of the field's new state, and Orca says "read only" of a field
+  // that takes typing.
   Edit2.element.readOnly = false;
-  Edit2.element.focus();
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    if ((document.activeElement ?? document.body) === document.body) Edit2.element.focus();
+  }));
   if (rigAsked()) Dispatch(ShowView)();
 }
 
