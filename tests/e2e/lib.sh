@@ -26,6 +26,13 @@ trap stop_program EXIT
 fail() {
   echo "FAIL: $*" >&2
   if [ -s "$scratch/stderr" ]; then sed 's/^/  dipswitch: /' "$scratch/stderr" >&2; fi
+  # A display the program could not open: whether it answers another client
+  # now (or why not), and what its server wrote.
+  if grep -q 'display .* could not be opened' "$scratch/stderr" 2>/dev/null; then
+    xdpyinfo >/dev/null 2>"$scratch/xdpyinfo" && echo "  xdpyinfo: $DISPLAY answers now" >&2
+    sed 's/^/  xdpyinfo: /' "$scratch/xdpyinfo" >&2
+    if [ -n "${DIPSWITCH_TEST_DISPLAY_LOG:-}" ]; then tail -n 20 "$DIPSWITCH_TEST_DISPLAY_LOG" | sed 's/^/  X server: /' >&2; fi
+  fi
   exit 1
 }
 
@@ -39,7 +46,9 @@ start_program() {
   "$program" 2>"$scratch/stderr" &
   app_pid=$!
   window=""
-  wait_until 30 find_window || fail "no window captioned Velkaro appeared within 30 s"
+  shown_or_ended() { find_window || program_ended; }
+  wait_until 30 shown_or_ended || fail "no window captioned Velkaro appeared within 30 s"
+  [ -n "$window" ] || fail "the program ended before its window appeared"
   [ "$(echo "$window" | wc -l)" -eq 1 ] || fail "more than one window: $window"
   xdotool windowfocus --sync "$window"
 }
