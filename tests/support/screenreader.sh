@@ -68,6 +68,13 @@ on_failure() {
   cat "$scratch/program.err" >&2 || true
   echo "--- Orca wrote:" >&2
   cat "$scratch/orca.log" >&2 || true
+  # Where Orca was in its own code: a reader that says nothing may be stuck
+  # in a call. Aborted, it writes every thread's stack to its debug log.
+  if [ -n "$orca_pid" ] && kill -ABRT "$orca_pid" 2>/dev/null; then
+    wait "$orca_pid" 2>/dev/null || true
+    echo "--- Orca's threads:" >&2
+    sed -n '/^Fatal Python error/,$p' "$scratch/orca.debug" >&2 || true
+  fi
   echo "(DIPSWITCH_SCREENREADER_KEEP=DIR keeps Orca's debug log)" >&2
 }
 
@@ -121,8 +128,10 @@ heard() { said_since "$mark" | tr '\n' ' ' | grep -qE -- "$1"; }
 transcript() { [ -n "${DIPSWITCH_SPEECH_LOG:-}" ] && printf '%s\n' "$@" >>"$DIPSWITCH_SPEECH_LOG"; return 0; }
 
 mkdir -p "$scratch/orca"
+orca_pid=
 orca --user-prefs "$scratch/orca" --debug-file "$scratch/orca.debug" >"$scratch/orca.log" 2>&1 &
 started
+orca_pid=$!
 mark=0
 wait_until 60 heard "Screen reader on" || { on_failure; fail "Orca did not start speaking"; }
 
