@@ -7,14 +7,14 @@
 // page never mixes files of two versions.
 const VERSION = 'unbuilt'; // the build writes the site's content hash here
 const CACHE = `dipswitch-${VERSION}`;
+// Every file the page loads, by its place in this version's folder: the rig
+// and its hand-on too, kept even where they were never opened online. The
+// build writes the list here from the page's one list of files.
+const VERSIONED_FILES = [];
 const FILES = [
   './', 'index.html', 'manifest.webmanifest',
   'icon-32.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
-  ...['dip.css', 'dip.js', 'forms.js', 'switchbank.js', 'core.wasm',
-    // The rig, kept with the rest even where it was never opened online.
-    'rig.js', 'rig.css', 'rigtexts.js', 'rigcore.js', 'rigcore.wasm', 'rigstore.js',
-    'patch.js', 'patcherror.js', 'csv.js', 'qxw.js', 'mvr.js', 'zip.js',
-    'rigshare.js', 'rigsheet.js', 'rigsheet.css', 'qr.js'].map((file) => `${VERSION}/${file}`),
+  ...VERSIONED_FILES.map((file) => `${VERSION}/${file}`),
 ];
 
 self.addEventListener('install', (event) => {

@@ -8,7 +8,7 @@
 # FOLDER must not exist; it is left behind (the root, and FOLDER/ci.log) for
 # reading and is removed by hand. Needs root: sudo when not root.
 set -euo pipefail
-source "$(dirname "$0")/../scripts/common.sh"
+source "$(dirname "$0")/../../scripts/common.sh"
 
 folder=${1:?usage: new-machine.sh FOLDER [COMMIT]}
 commit=${2:-HEAD}

@@ -4,7 +4,7 @@ set -euo pipefail
 program=${1:?path of the dipswitch binary}
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
 if [ -z "${DIPSWITCH_TEST_DISPLAY:-}" ]; then
-  echo "SKIP: no test X server (run tests/scripts/test)"
+  echo "SKIP: no test X server (run tests/run)"
   exit 77
 fi
 export DISPLAY=$DIPSWITCH_TEST_DISPLAY

@@ -14,7 +14,7 @@ check() { # name, status, output
 
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); status=$?
 check "dipswitch without DISPLAY" "$status" "$output"
-output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/tests/scripts/run" 2>&1); status=$?
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/scripts/run" 2>&1); status=$?
 check "run without DISPLAY" "$status" "$output"
 # A display that is set but not there: one line of ours names it, and no
 # advice to reinstall the program.

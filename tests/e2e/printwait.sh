@@ -4,7 +4,7 @@
 # The private CUPS server stops answering at the look-up of the default
 # printer, and once more as the page arrives.
 source "$(dirname "$0")/lib.sh"
-[ -n "${DIPSWITCH_TEST_CUPS_DIR:-}" ] || { echo "SKIP: no private CUPS server (run tests/scripts/test)"; exit 77; }
+[ -n "${DIPSWITCH_TEST_CUPS_DIR:-}" ] || { echo "SKIP: no private CUPS server (run tests/run)"; exit 77; }
 here=$(cd "$(dirname "$0")" && pwd)
 cupsd=$(cat "$DIPSWITCH_TEST_CUPS_DIR/cupsd.pid")
 output="$DIPSWITCH_TEST_CUPS_DIR/out/waiting-$$.pdf"

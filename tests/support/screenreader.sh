@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "${#walk_arguments[@]}" -lt 2 ] || [ "${walk_arguments[-2]}" != --inside ]; then
   for tool in orca speech-dispatcher openbox Xvfb xdotool dbus-run-session "${walk_tools[@]}"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tests/scripts/install-packages)"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-packages)"; exit 77; }
   done
   scratch=$(mktemp -d)
   cleanup() {

@@ -4,7 +4,7 @@
 # so Qt's AT-SPI bridge is switched on and sends its events.
 #   accessibility-bus.sh PROGRAM [ARGS...]
 set -euo pipefail
-[ -n "${DIPSWITCH_TEST_DISPLAY:-}" ] || { echo "needs the X server that tests/scripts/test starts"; exit 77; }
+[ -n "${DIPSWITCH_TEST_DISPLAY:-}" ] || { echo "needs the X server that tests/run starts"; exit 77; }
 export DISPLAY=$DIPSWITCH_TEST_DISPLAY QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset WAYLAND_DISPLAY
 

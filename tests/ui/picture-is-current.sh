@@ -18,14 +18,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmp "$scratch/a.png" "$scratch/b.png" || fail "two pictures of one window differ"
 
 recorded=$(cat "${picture%.png}-font.txt")
-current=$("$(dirname "$0")/../scripts/window-font")
+current=$("$(dirname "$0")/../../scripts/window-font")
 if [ "$current" = "$recorded" ]; then
-  cmp "$scratch/a.png" "$picture" || fail "the picture is not current: run tests/scripts/screenshot"
+  cmp "$scratch/a.png" "$picture" || fail "the picture is not current: run scripts/screenshot"
   echo "the picture is current, byte for byte ($current)"
   exit 0
 fi
 convert "$scratch/a.png" -scale 25% "$scratch/a-quarter.png"
 convert "$picture" -scale 25% "$scratch/picture-quarter.png"
 differing=$(compare -metric AE -fuzz 8% "$scratch/a-quarter.png" "$scratch/picture-quarter.png" null: 2>&1) || true
-[ "$differing" = 0 ] || fail "the picture is not current ($differing pixels differ at a quarter size; font $current, picture taken with $recorded): run tests/scripts/screenshot"
+[ "$differing" = 0 ] || fail "the picture is not current ($differing pixels differ at a quarter size; font $current, picture taken with $recorded): run scripts/screenshot"
 echo "the picture is current at a quarter size (font $current; taken with $recorded)"

@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         cupsDir_ = qEnvironmentVariable("DIPSWITCH_TEST_CUPS_DIR");
         if (cupsDir_.isEmpty() || qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-            QSKIP("needs the private CUPS server that tests/scripts/test starts");
+            QSKIP("needs the private CUPS server that tests/run starts");
     }
 
     void init() { RemoveAllQueues(); }

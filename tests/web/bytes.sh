@@ -8,7 +8,7 @@
 # is first drawn (8.5 kB).
 #   bytes.sh [SITE_FOLDER]
 set -euo pipefail
-source "$(dirname "$0")/../scripts/common.sh"
+source "$(dirname "$0")/../../scripts/common.sh"
 site=${1:-$WEB_BUILD_DIR/site}
 version=$(sed -n "s/^const VERSION = '\(.*\)';$/\1/p" "$site/sw.js")
 
@@ -28,7 +28,7 @@ budget() {
   [ "$total_gzip" -le "$budget" ] || { echo "over the budget by $((total_gzip - budget)) bytes"; return 1; }
 }
 
-budget file 14000 index.html manifest.webmanifest "$version"/{dip.css,dip.js,forms.js,switchbank.js,core.wasm}
-budget 'the rig' 32000 "${WEB_RIG_FILES[@]/#/$version/}" "$version/rigcore.wasm"
-budget 'the sheet, the CSV and the link' 10000 "${WEB_HAND_ON_FILES[@]/#/$version/}"
-budget 'the QR code' 8500 "$version/$WEB_QR_FILE"
+budget file 14000 index.html manifest.webmanifest $(web_files first | sed "s#^#$version/#")
+budget 'the rig' 32000 $(web_files rig | sed "s#^#$version/#")
+budget 'the sheet, the CSV and the link' 10000 $(web_files handon | sed "s#^#$version/#")
+budget 'the QR code' 8500 $(web_files qr | sed "s#^#$version/#")

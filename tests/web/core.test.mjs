@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { siteFile } from './site.mjs';
-import { LoadSwitchBank } from '../../web/switchbank.js';
+import { LoadSwitchBank } from '../../web/calculator/switchbank.js';
 
 const CORPUS = fileURLToPath(new URL('../fuzz/corpus/', import.meta.url));
 const READER = process.env.DIPSWITCH_TEXT_READER;
@@ -22,7 +22,7 @@ function plainGrid() {
   return { cells, Cells: (col, row) => cells[row][col], SetCells: (col, row, text) => { cells[row][col] = text; } };
 }
 
-const loadBank = async (grid) => LoadSwitchBank(await readFile(siteFile('core.wasm')), grid);
+const loadBank = async (grid) => LoadSwitchBank(await readFile(siteFile('calculator/core.wasm')), grid);
 
 // Texts from a seeded generator, so a failing run repeats.
 function madeUpTexts(count) {

@@ -24,7 +24,7 @@ async function siteVersion(folder, number) {
   const edit = async (file, change) => writeFile(join(site, file), change(await readFile(join(site, file), 'utf8')));
   await edit('index.html', (text) => text.replaceAll(`${built}/`, `${version}/`)
     .replace('<title>', `<meta name="version" content="${number}"><title>`));
-  await edit(`${version}/dip.css`, (text) => `${text}\n:root { --version: "${number}"; }\n`);
+  await edit(`${version}/calculator/dip.css`, (text) => `${text}\n:root { --version: "${number}"; }\n`);
   await edit('sw.js', (text) => text.replace(/^const VERSION = .*$/m, `const VERSION = '${version}';`));
   return site;
 }
@@ -91,7 +91,7 @@ for (const engine of ENGINES) {
   test(`${engine}: a site without its switch bank reports it and takes no input`, async () => {
     const folder = await mkdtemp(join(tmpdir(), 'dipswitch-damaged-'));
     const site = await siteVersion(folder, 1);
-    await unlink(join(site, 'test-1', 'core.wasm'));
+    await unlink(join(site, 'test-1', 'calculator', 'core.wasm'));
     const server = await serve(site);
     const page = await openPage(engine);
     try {

@@ -6,9 +6,9 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Duplex } from 'node:stream';
 import { createInflateRaw } from 'node:zlib';
-import { readCsv } from '../../web/csv.js';
-import { openZip } from '../../web/zip.js';
-import { PatchError } from '../../web/patcherror.js';
+import { readCsv } from '../../web/readers/csv.js';
+import { openZip } from '../../web/readers/zip.js';
+import { PatchError } from '../../web/readers/error.js';
 import { zip } from './patchfiles.mjs';
 
 // Every browser's DecompressionStream takes 'deflate-raw', node's only from

@@ -15,7 +15,7 @@ import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
 import { openFile, openRig, paste, readRig, setBank, takeMessage } from './rigpage.mjs';
-import { LinkError, readRigLink, rigLink } from '../../web/rigshare.js';
+import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
 // address − 1), two problems, a fixture not patched, two set, and names a

@@ -10,7 +10,7 @@
 // after a first turn of each that is not counted; median and slowest. Then
 // how much of a keystroke the switch bank's calls take (parse, clear, show)
 // on a plain grid.
-//   node tests/bench/web/keystroke.mjs      (after tests/scripts/web --build)
+//   node tests/bench/web/keystroke.mjs      (after scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
 import { serve } from '../../web/serve.mjs';
 import { SITE } from '../../web/site.mjs';

@@ -5,7 +5,7 @@
 # Layout Shift, median of RUNS runs. In turns with it, the same audit of a
 # bare page (a label and a text field, no style, no script): what this
 # machine's browser alone blocks for while it shows a page.
-#   tests/bench/web/lighthouse.sh [RUNS]     (after tests/scripts/web --build)
+#   tests/bench/web/lighthouse.sh [RUNS]     (after scripts/web --build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)

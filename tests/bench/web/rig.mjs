@@ -7,7 +7,7 @@
 //   tick, the walk's next fixture, and opening the rig view, each from the
 //   action until the frame after it is painted.
 // Medians of ROUNDS turns, the two sides in turn.
-//   node tests/bench/web/rig.mjs      (after tests/scripts/web --build)
+//   node tests/bench/web/rig.mjs      (after scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
 import { serve } from '../../web/serve.mjs';
 import { SITE } from '../../web/site.mjs';
@@ -69,7 +69,7 @@ try {
   await throttle(4);
   for (let round = 0; round < ROUNDS; ++round) {
     reader.push(await tab.evaluate(async () => {
-      const { readPatchFile } = await import(new URL('patch.js', document.querySelector('script[type=module]').src));
+      const { readPatchFile } = await import(new URL('../readers/patch.js', document.querySelector('script[type=module]').src));
       const start = performance.now();
       const { fixtures } = await readPatchFile(window.benchArchive);
       if (fixtures.length !== 76) throw new Error(`${fixtures.length} fixtures`);

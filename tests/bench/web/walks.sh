@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How often a screen reader walk passes the first time: the page's walk (or
 # the bare yardstick's) walked RUNS times in a row, none repeated, and each
-# failure's step. Run after tests/scripts/web --build.
+# failure's step. Run after scripts/web --build.
 #   tests/bench/web/walks.sh calculator|rig|bare [RUNS] [KEEP_DIR]
 # KEEP_DIR keeps each failed walk's scratch folder (Orca's debug log) there.
 set -uo pipefail

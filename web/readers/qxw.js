@@ -1,6 +1,6 @@
 // The fixtures of a QLC+ workspace: Workspace/Engine/Fixture, whose universe
 // and address count from 0 in the file.
-import { LIMITS, PatchError, childText } from './patcherror.js';
+import { LIMITS, PatchError, childText } from './error.js';
 
 export function readWorkspace(document, file) {
   const fixtures = [];

@@ -2,7 +2,7 @@
 // spreadsheet: a header row whose columns are found by their usual names in
 // English, German and French; comma, semicolon or tab; quoted fields as
 // RFC 4180 has them.
-import { LIMITS, PatchError } from './patcherror.js';
+import { LIMITS, PatchError } from './error.js';
 
 // Header names, lower case with everything but letters left out.
 const COLUMNS = {

@@ -1,8 +1,8 @@
 // The rig's rules, compiled from the same C++ as every view of a rig:
-//   LoadRigCore(fetch(url)) -> { readAddress, switchesOn, findProblems, place }
+//   LoadRigRules(fetch(url)) -> { readAddress, switchesOn, findProblems, place }
 const utf8 = new TextEncoder();
 
-export async function LoadRigCore(source) {
+export async function LoadRigRules(source) {
   const imports = {
     env: { emscripten_notify_memory_growth() {} },
     wasi_snapshot_preview1: { proc_exit(code) { throw new Error(`rig rules stopped (${code})`); } },

@@ -1,12 +1,12 @@
 // A patch from a file or pasted text: which kind it is, found from its
 // content, not its name, and read by that kind's reader.
 //   readPatchFile(file) / readPatchText(text) -> { fixtures: [...] }
-import { LIMITS, PatchError, readXml } from './patcherror.js';
+import { LIMITS, PatchError, readXml } from './error.js';
 import { readCsv } from './csv.js';
 import { readWorkspace } from './qxw.js';
 import { readMvr } from './mvr.js';
 
-export { PatchError } from './patcherror.js';
+export { PatchError } from './error.js';
 
 export function readPatchText(text, file) {
   if (/^\s*</.test(text.replace(/^\ufeff/, ''))) {

@@ -1,7 +1,7 @@
 // The rig handed on: as a link that carries it whole in its fragment (which
 // no browser sends to a server), with that link's QR code, and as a CSV for
 // a spreadsheet. Loaded when the rig is first handed on or printed.
-import { LIMITS } from './patcherror.js';
+import { LIMITS } from '../readers/error.js';
 
 const FORMAT = 1; // the link's layout; a link of another layout is refused
 export const LINK_MARK = '#rig=';

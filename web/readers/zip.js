@@ -4,7 +4,7 @@
 // there; a large file is read piece by piece. What an archive may unpack to
 // is counted across all its entries (and the archives inside it), so a small
 // file that inflates without end is stopped early.
-import { LIMITS, PatchError } from './patcherror.js';
+import { LIMITS, PatchError } from './error.js';
 
 const fromUtf8 = new TextDecoder();
 // Files up to this size are read whole at once: one read instead of one per

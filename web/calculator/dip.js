@@ -151,7 +151,7 @@ function SpeedButton1Click() {
 const rigAsked = () => /^#rig(=|$)/.test(location.hash);
 async function ShowView() {
   const rig = rigAsked();
-  if (rig || byId('Rig')) (await import('./rig.js')).ShowRig(rig);
+  if (rig || byId('Rig')) (await import('../rig/view.js')).ShowRig(rig);
 }
 
 if (bank) {

@@ -2,7 +2,7 @@
 // every Fixture, wherever it is nested, with its channel count from the
 // mode of its GDTF file (DIN SPEC 15800) in the same archive.
 import { openZip } from './zip.js';
-import { LIMITS, PatchError, childText, readXml } from './patcherror.js';
+import { LIMITS, PatchError, childText, readXml } from './error.js';
 
 const SCENE = 'GeneralSceneDescription.xml';
 const fromUtf8 = new TextDecoder();

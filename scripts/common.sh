@@ -3,14 +3,14 @@
 # Sourced, not run.
 # A failing step fails the command, also inside $(...).
 shopt -s inherit_errexit
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR="$ROOT/build"
 SANITIZE_BUILD_DIR="$ROOT/build-sanitize"
 WINDOWS_BUILD_DIR="$ROOT/build-windows"
 WEB_BUILD_DIR="$ROOT/build-web"
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libcups2-dev librsvg2-bin)
-# Only for the benchmarks (-DDIPSWITCH_BENCHMARKS=ON): tests/scripts/install-packages --bench.
+# Only for the benchmarks (-DDIPSWITCH_BENCHMARKS=ON): scripts/install-packages --bench.
 BENCH_PACKAGES=(pkg-config libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 # The X11 and Wayland platform plugins: the window opens natively on either.
 RUN_PACKAGES=(qt6-qpa-plugins qt6-wayland fonts-liberation)
@@ -93,7 +93,7 @@ build_sanitized() {
 }
 
 # The Windows program, its tests and its installer, with the Qt for Windows
-# in the folder given (tests/scripts/windows-qt); the tests run under Wine.
+# in the folder given (scripts/windows-qt); the tests run under Wine.
 build_windows() {
   configure_and_build "$WINDOWS_BUILD_DIR" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$1/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -104,15 +104,17 @@ build_windows() {
 # the page loads lie in a folder named for the site's content, so a page
 # finds its own version's files even while a newer version takes over; the
 # service worker keeps them under the same name. Each build replaces the
-# site whole.
-WEB_VERSIONED_FILES=(dip.css dip.js forms.js switchbank.js core.wasm)
-# The rig's files: loaded when the rig is first opened, kept offline with the rest.
-WEB_RIG_FILES=(rig.js rig.css rigtexts.js rigcore.js rigstore.js patch.js patcherror.js csv.js qxw.js mvr.js zip.js)
-# Handing the rig on (the sheet, the CSV, the link): loaded on its first use.
-WEB_HAND_ON_FILES=(rigshare.js rigsheet.js rigsheet.css)
-# The QR code's library, from npm as the page's lock file pins it: loaded
-# when a code is first drawn.
-WEB_QR_FILE=qr.js
+# site whole. Which files there are, and which part of the page loads each,
+# web/files.txt says.
+# web_files [PART...]: the files of the parts named, or of every part.
+web_files() {
+  local part files
+  while read -r part files; do
+    case "$part" in '' | '#'*) continue ;; esac
+    if [ $# -eq 0 ] || [[ " $* " == *" $part "* ]]; then printf '%s\n' $files; fi
+  done <"$ROOT/web/files.txt"
+}
+WEB_QR_FILE=handon/qr.js
 
 # The page's own npm packages into web/node_modules; again only when the
 # lock file has changed.
@@ -136,16 +138,24 @@ build_web() {
   rm -rf "$new"
   mkdir -p "$new/files"
   cp "$ROOT"/web/{index.html,manifest.webmanifest} "$new/"
-  cp "$ROOT"/web/{dip.css,dip.js,forms.js,switchbank.js} "$core/core.wasm" "$new/files/"
-  (cd "$ROOT/web" && cp "${WEB_RIG_FILES[@]}" "${WEB_HAND_ON_FILES[@]}" "$new/files/") && cp "$core/rigcore.wasm" "$new/files/"
   install_page_modules
-  # The library as published, with its licence's notice.
-  local qr=$ROOT/web/node_modules/uqr
-  {
-    printf '/*! uqr %s | MIT License | %s */\n' "$(node -p "require('$qr/package.json').version")" \
-      "$(grep '^Copyright' "$qr/LICENSE" | paste -sd ';' | sed 's/;/; /g')"
-    cat "$qr/dist/index.mjs"
-  } >"$new/files/$WEB_QR_FILE"
+  local file
+  for file in $(web_files); do
+    mkdir -p "$new/files/$(dirname "$file")"
+    if [ "$file" = "$WEB_QR_FILE" ]; then
+      # The library as published, with its licence's notice.
+      local qr=$ROOT/web/node_modules/uqr
+      {
+        printf '/*! uqr %s | MIT License | %s */\n' "$(node -p "require('$qr/package.json').version")" \
+          "$(grep '^Copyright' "$qr/LICENSE" | paste -sd ';' | sed 's/;/; /g')"
+        cat "$qr/dist/index.mjs"
+      } >"$new/files/$file"
+    elif [[ "$file" == *.wasm ]]; then
+      cp "$core/modules/$file" "$new/files/$file"
+    else
+      cp "$ROOT/web/$file" "$new/files/$file"
+    fi
+  done
   # Pictures only: a browser draws an SVG icon by building a document for it
   # on the page's main thread, while the page loads.
   local icon=$ROOT/resources/org.velkaro.dipswitch.svg
@@ -160,13 +170,16 @@ build_web() {
     sed -n '/<svg/,/<\/svg>/p' "$icon" | sed '1d;$d'
     echo '</g></svg>'
   } | rsvg-convert -w 512 -h 512 -o "$new/icon-maskable-512.png"
-  local version file
+  local version
   version=$(cd "$new" && find . -type f | sort | xargs cat | sha256sum | cut -c1-16)
   mv "$new/files" "$new/$version"
-  for file in "${WEB_VERSIONED_FILES[@]}"; do
+  for file in $(web_files first); do
     sed -i "s#\(href\|src\)=\"$file\"#\1=\"$version/$file\"#" "$new/index.html"
   done
-  sed "s/^const VERSION = .*/const VERSION = '$version';/" "$ROOT/web/sw.js" >"$new/sw.js"
+  # The service worker keeps every file of this version.
+  sed -e "s/^const VERSION = .*/const VERSION = '$version';/" \
+    -e "s#^const VERSIONED_FILES = .*#const VERSIONED_FILES = [$(web_files | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')];#" \
+    "$ROOT/web/sw.js" >"$new/sw.js"
   rm -rf "$site"
   mv "$new" "$site"
 }

@@ -4,16 +4,16 @@
 // below where the bank's ON is down), a box to tick by pen, and the rig's
 // problems at the end. The pages are made here, not by the browser, so
 // every page knows their number and no fixture is cut in two.
-import { HAND_ON_TEXTS } from './rigshare.js';
+import { HAND_ON_TEXTS } from './share.js';
 
 await new Promise((resolve, reject) => {
-  const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('rigsheet.css', import.meta.url) });
+  const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('sheet.css', import.meta.url) });
   style.onload = resolve;
-  style.onerror = () => reject(new Error('rigsheet.css'));
+  style.onerror = () => reject(new Error('sheet.css'));
   document.head.append(style);
 });
 
-// Heights in mm, as rigsheet.css sets them. A page holds what fits in the
+// Heights in mm, as sheet.css sets them. A page holds what fits in the
 // height of a Letter page less its margins, so A4 (taller) holds as much.
 const PAGE = 235;
 const HEADER = 16;

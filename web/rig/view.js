@@ -2,22 +2,22 @@
 // must have, the problems of the patch, and a walk through the rig one
 // fixture at a time. Loaded when the rig is first opened; the rules come
 // from the rig's own module, the switch patterns from the switch bank.
-import { Dispatch, ShowMessage } from './forms.js';
-import { LoadRigCore } from './rigcore.js';
-import { PatchError, readPatchFile, readPatchText } from './patch.js';
-import { openRigStore } from './rigstore.js';
-import { TEXTS } from './rigtexts.js';
+import { Dispatch, ShowMessage } from '../calculator/forms.js';
+import { LoadRigRules } from './rules.js';
+import { PatchError, readPatchFile, readPatchText } from '../readers/patch.js';
+import { openRigStore } from './store.js';
+import { TEXTS } from './texts.js';
 
 const ROWS_AT_ONCE = 100; // rows built at a time; more as the list is scrolled
 const SWITCH_COUNT = 10;
 
 const [core, store] = await Promise.all([
-  LoadRigCore(fetch(new URL('rigcore.wasm', import.meta.url))),
+  LoadRigRules(fetch(new URL('rules.wasm', import.meta.url))),
   openRigStore(),
   new Promise((resolve, reject) => {
-    const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('rig.css', import.meta.url) });
+    const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('view.css', import.meta.url) });
     style.onload = resolve;
-    style.onerror = () => reject(new Error('rig.css'));
+    style.onerror = () => reject(new Error('view.css'));
     document.head.append(style);
   }),
 ]);
@@ -335,7 +335,7 @@ const newSerial = () => `${Date.now()}-${Math.random()}`;
 // A rig handed on as a link replaces this device's rig once the user says
 // so; a link that cannot be read changes nothing.
 async function OpenLink(data) {
-  const share = await import('./rigshare.js');
+  const share = await import('../handon/share.js');
   const texts = share.handOnTexts();
   let linked;
   try {
@@ -363,8 +363,8 @@ const sheetRig = () => ({
   name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, flagsOf, switchesOf, texts: t(),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
-let sheetModules = null; // [rigshare.js, rigsheet.js] once loaded
-const loadSheet = async () => (sheetModules ??= await Promise.all([import('./rigshare.js'), import('./rigsheet.js')]));
+let sheetModules = null; // [share.js, sheet.js] once loaded
+const loadSheet = async () => (sheetModules ??= await Promise.all([import('../handon/share.js'), import('../handon/sheet.js')]));
 
 // The sheet made anew, with the link's QR code in its header where it fits,
 // and printed.
