@@ -3,6 +3,7 @@
 #include "switchtable.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rig {
 
@@ -39,14 +40,111 @@ int lastChannel(const Fixture &fixture)
 
 } // namespace
 
-int SwitchBank::flags() const
+bool SwitchBank::valid() const
 {
-    return (nineSwitches ? 1 : 0) | (addressLessOne ? 2 : 0) | (onDown ? 4 : 0);
+    return first >= 1 && first <= last && last <= switchbank::kSwitchCount && step >= 1 && step <= kUniverseSize;
 }
 
-SwitchBank SwitchBank::fromFlags(int flags)
+int SwitchBank::largest() const
 {
-    return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+    return ((1 << runLength()) - 1) * step + (addressLessOne ? 1 : 0);
+}
+
+int SwitchBank::flags() const
+{
+    const bool nine = first == 1 && last == 9;
+    int flags = (nine ? 1 : 0) | (addressLessOne ? 2 : 0) | (onDown ? 4 : 0) | (reversed ? 8 : 0);
+    flags |= (first - 1) << 4;
+    if (!nine && last != switchbank::kSwitchCount)
+        flags |= last << 8;
+    return flags | (step - 1) << 12;
+}
+
+std::optional<SwitchBank> SwitchBank::fromFlags(int flags)
+{
+    if (flags < 0 || flags >= 1 << 22)
+        return std::nullopt;
+    SwitchBank bank;
+    bank.addressLessOne = (flags & 2) != 0;
+    bank.onDown = (flags & 4) != 0;
+    bank.reversed = (flags & 8) != 0;
+    bank.first = ((flags >> 4) & 15) + 1;
+    const int last = (flags >> 8) & 15;
+    if ((flags & 1) && last != 0)
+        return std::nullopt; // two ends given
+    bank.last = last != 0 ? last : (flags & 1) ? switchbank::kSwitchCount - 1 : switchbank::kSwitchCount;
+    bank.step = (flags >> 12) + 1;
+    if (!bank.valid() || bank.flags() != flags)
+        return std::nullopt;
+    return bank;
+}
+
+std::string bankText(const SwitchBank &bank)
+{
+    std::string text = "S" + std::to_string(bank.first) + "-S" + std::to_string(bank.last);
+    if (bank.reversed)
+        text += " reversed";
+    if (bank.addressLessOne)
+        text += " address-1";
+    if (bank.step != 1)
+        text += " step " + std::to_string(bank.step);
+    if (bank.onDown)
+        text += " ON down";
+    return text;
+}
+
+std::optional<SwitchBank> readBankText(std::string_view text)
+{
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto start = text.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos)
+            break;
+        const auto end = std::min(text.find_first_of(" \t", start), text.size());
+        std::string word(text.substr(start, end - start));
+        for (char &ch : word)
+            ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        words.push_back(std::move(word));
+        at = end;
+    }
+    SwitchBank bank;
+    std::size_t next = 0;
+    const auto take = [&](std::string_view word) {
+        if (next < words.size() && words[next] == word) {
+            ++next;
+            return true;
+        }
+        return false;
+    };
+    if (words.empty())
+        return bank;
+    // The run first, as "s4-s10".
+    const std::string &run = words[next++];
+    const auto dash = run.find('-');
+    if (run.size() < 5 || run[0] != 's' || dash == std::string::npos || dash + 1 >= run.size() || run[dash + 1] != 's')
+        return std::nullopt;
+    const auto first = readNumber(std::string_view(run).substr(1, dash - 1));
+    const auto last = readNumber(std::string_view(run).substr(dash + 2));
+    if (!first || !last)
+        return std::nullopt;
+    bank.first = *first;
+    bank.last = *last;
+    bank.reversed = take("reversed");
+    bank.addressLessOne = take("address-1");
+    if (take("step")) {
+        const auto step = next < words.size() ? readNumber(words[next++]) : std::nullopt;
+        if (!step)
+            return std::nullopt;
+        bank.step = *step;
+    }
+    if (take("on")) {
+        if (!take("down"))
+            return std::nullopt;
+        bank.onDown = true;
+    }
+    if (next != words.size() || !bank.valid())
+        return std::nullopt;
+    return bank;
 }
 
 std::optional<PatchAddress> readPatchAddress(std::string_view text)
@@ -54,7 +152,7 @@ std::optional<PatchAddress> readPatchAddress(std::string_view text)
     text = trimmed(text);
     if (text.empty())
         return PatchAddress{};
-    const auto separator = text.find_first_of("./:");
+    const auto separator = text.find_first_of("./:-");
     if (separator == std::string_view::npos) {
         const auto absolute = readNumber(text);
         if (!absolute || *absolute > kMaxUniverse * kUniverseSize)
@@ -74,19 +172,41 @@ std::optional<PatchAddress> readPatchAddress(std::string_view text)
     return PatchAddress{*universe, *address};
 }
 
+BankFault bankFault(int address, SwitchBank bank)
+{
+    // Off the steps first: the patch itself should start it on one.
+    const int counted = address - (bank.addressLessOne ? 1 : 0);
+    if (counted < 0)
+        return BankFault::BeyondBank;
+    if (counted % bank.step != 0)
+        return BankFault::NotStepStart;
+    return address > bank.largest() ? BankFault::BeyondBank : BankFault::None;
+}
+
 std::optional<unsigned> switchesOn(int address, SwitchBank bank)
 {
-    const int value = address - (bank.addressLessOne ? 1 : 0);
-    const int highest = bank.nineSwitches ? (1 << (switchbank::kSwitchCount - 1)) - 1 : switchbank::kMaxAddress;
-    if (value < 0 || value > highest)
+    if (!bank.valid() || bankFault(address, bank) != BankFault::None)
         return std::nullopt;
-    switchbank::SwitchTable table;
-    switchbank::clear(table);
-    switchbank::showAddress(table, value);
+    const int value = (address - (bank.addressLessOne ? 1 : 0)) / bank.step;
+    // The value's weights as the calculator's table sets them, S1 = 1 on;
+    // the table is made once, the page asks for thousands of fixtures.
+    static const std::array<unsigned, switchbank::kMaxAddress + 1> weights = [] {
+        std::array<unsigned, switchbank::kMaxAddress + 1> all{};
+        switchbank::SwitchTable table;
+        for (int value = 0; value <= switchbank::kMaxAddress; ++value) {
+            switchbank::clear(table);
+            switchbank::showAddress(table, value);
+            for (int col = 0; col < switchbank::kSwitchCount; ++col) {
+                if (table.cell(col, switchbank::kOnRow) == switchbank::kOnText)
+                    all[std::size_t(value)] |= 1u << col;
+            }
+        }
+        return all;
+    }();
     unsigned on = 0;
-    for (int col = 0; col < switchbank::kSwitchCount; ++col) {
-        if (table.cell(col, switchbank::kOnRow) == switchbank::kOnText)
-            on |= 1u << col;
+    for (int weight = 0; weight < bank.runLength(); ++weight) {
+        if (weights[std::size_t(value)] & (1u << weight))
+            on |= 1u << (bank.reversed ? bank.last - 1 - weight : bank.first - 1 + weight);
     }
     return on;
 }
@@ -146,8 +266,11 @@ std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const st
         if (fixture.at.patched()) {
             if (lastChannel(fixture) > kUniverseSize)
                 problems.push_back({ProblemKind::PastUniverseEnd, i});
-            if (!switchesOn(fixture.at.address, fixture.bank))
-                problems.push_back({ProblemKind::NotSettable, i});
+            switch (bankFault(fixture.at.address, fixture.bank)) {
+            case BankFault::None: break;
+            case BankFault::BeyondBank: problems.push_back({ProblemKind::BeyondBank, i}); break;
+            case BankFault::NotStepStart: problems.push_back({ProblemKind::NotStepStart, i}); break;
+            }
         }
         if (const int first = sameIdAs[std::size_t(i)]; first >= 0)
             problems.push_back({ProblemKind::DuplicateId, i, first});

@@ -6,6 +6,7 @@
 // a fixture's bank needs, and where the next fixture patched by hand goes.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,16 +17,48 @@ inline constexpr int kUniverseSize = 512;
 inline constexpr int kMaxUniverse = 65535;
 
 // How a fixture type reads its switches. The default is the calculator's:
-// ten switches S1 = 1 ... S10 = 512, ON up.
+// ten switches S1 = 1 ... S10 = 512, ON up. Others carry the address on a
+// run of the switches (the rest are functions of their own), may read it
+// from the run's other end, and may count the address - 1, or blocks of
+// step channels: a four-channel dimmer on S4-S10, reversed, address - 1,
+// step 4 sets block (address - 1) / 4, S10 being 1.
 struct SwitchBank
 {
-    bool nineSwitches = false; // S1-S9 set 1-511; S10 is a function of its own
-    bool addressLessOne = false; // the switches set address - 1: all OFF is 1
+    int first = 1; // the run of address switches: S<first> ... S<last>
+    int last = 10;
+    bool reversed = false; // S<last> is 1, S<first> the highest
+    bool addressLessOne = false; // they count address - 1: all OFF is 1
+    int step = 1; // channels per count: a start every step channels
     bool onDown = false; // only how it is drawn: ON is the lower position
 
-    // As one small number, for the page: bit 0 nine, bit 1 less one, bit 2 down.
+    bool valid() const;
+    int runLength() const { return last - first + 1; }
+    bool isAddressSwitch(int number) const { return number >= first && number <= last; }
+    // The highest address the bank can set.
+    int largest() const;
+
+    // As one small number, for the page, the device's store and the link.
+    // Bits 0-2 are as they always were (0 the default, 1 S1-S9, 2 address
+    // - 1, 4 ON down), so what was kept before reads the same; bit 3
+    // reversed, bits 4-7 first - 1, bits 8-11 last (0: S10, or S9 with
+    // bit 0), bits 12-21 step - 1.
     int flags() const;
-    static SwitchBank fromFlags(int flags);
+    // nullopt where the number is no bank (bits beyond, a run out of S1-S10).
+    static std::optional<SwitchBank> fromFlags(int flags);
+    bool operator==(const SwitchBank &) const = default;
+};
+
+// A bank as a CSV of the rig writes it: "S1-S10", then as they apply
+// "reversed", "address-1", "step 4" and "ON down", one blank apart. Read
+// back without regard to case or extra blanks; empty is the default.
+std::string bankText(const SwitchBank &bank);
+std::optional<SwitchBank> readBankText(std::string_view text);
+
+// Why a bank cannot set an address.
+enum class BankFault {
+    None,
+    NotStepStart, // the address is no start of the bank's steps
+    BeyondBank, // past the largest address the run counts to
 };
 
 // Universe and address from 1; both 0 where the fixture is not patched.
@@ -44,22 +77,24 @@ struct Fixture
     SwitchBank bank;
 };
 
-// An address as patches write it: "2.101", "2/101" or "2:101" (universe and
-// address), or absolute, (universe - 1) * 512 + address. Blanks around it are
+// An address as patches write it: "2.101", "2/101", "2:101" or "2-101"
+// (universe and address), or absolute, (universe - 1) * 512 + address. Blanks around it are
 // allowed; empty, "0" or an address 0 is not patched. Anything else, an
 // address above 512 in its universe or a universe 0, is no address.
 std::optional<PatchAddress> readPatchAddress(std::string_view text);
 
-// The switches ON for an address (bit 0 is S1), read from the switch bank's
-// own table; none where the bank cannot set the address.
+// The switches ON for an address (bit 0 is S1), the run's value read from
+// the switch bank's own table; none where the bank cannot set the address.
 std::optional<unsigned> switchesOn(int address, SwitchBank bank);
+BankFault bankFault(int address, SwitchBank bank);
 
 enum class ProblemKind {
     Overlap = 1, // fixture and other share channels in one universe
     PastUniverseEnd = 2, // its channels run past 512
-    NotSettable = 3, // its switch bank cannot set its address
+    BeyondBank = 3, // its address is past what its switch bank counts to
     DuplicateId = 4, // other, an earlier fixture, has the same ID
     UnknownChannels = 5, // its channel count is not known
+    NotStepStart = 6, // its switch bank sets only every step-th address
 };
 
 struct Problem

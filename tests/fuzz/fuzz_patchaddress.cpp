@@ -39,7 +39,7 @@ std::optional<long> Digits(std::string_view text)
 std::optional<rig::PatchAddress> Reference(std::string_view text)
 {
     text = Trimmed(text);
-    const auto separator = text.find_first_of("./:");
+    const auto separator = text.find_first_of("./:-");
     if (text.empty())
         return rig::PatchAddress{};
     if (separator == std::string_view::npos) {

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <array>
+
 using namespace rig;
 
 Q_DECLARE_METATYPE(rig::PatchAddress)
@@ -43,6 +45,7 @@ private Q_SLOTS:
         QTest::newRow("dot") << QByteArray("2.101") << true << 2 << 101;
         QTest::newRow("slash") << QByteArray("2/101") << true << 2 << 101;
         QTest::newRow("colon") << QByteArray("2:101") << true << 2 << 101;
+        QTest::newRow("dash, zeros before") << QByteArray("1-005") << true << 1 << 5;
         QTest::newRow("blanks around and inside") << QByteArray(" 2 . 101\t") << true << 2 << 101;
         QTest::newRow("absolute, first universe") << QByteArray("101") << true << 1 << 101;
         QTest::newRow("absolute 512 is the first universe's last") << QByteArray("512") << true << 1 << 512;
@@ -103,6 +106,21 @@ private Q_SLOTS:
         QTest::newRow("nine, less one: 512") << 512 << 3 << "S1 S2 S3 S4 S5 S6 S7 S8 S9";
         // ON down is only drawn otherwise.
         QTest::newRow("ON down: 101") << 101 << 4 << "S1 S3 S6 S7";
+        // A four-channel dimmer: S4-S10 reversed (S10 = 1), address - 1,
+        // step 4: block (address - 1) / 4.
+        const int dimmer = SwitchBank{4, 10, true, true, 4}.flags();
+        QTest::newRow("dimmer: 1, block 0") << 1 << dimmer << "";
+        QTest::newRow("dimmer: 5, block 1") << 5 << dimmer << "S10";
+        QTest::newRow("dimmer: 13, block 3") << 13 << dimmer << "S9 S10";
+        QTest::newRow("dimmer: 509, block 127") << 509 << dimmer << "S4 S5 S6 S7 S8 S9 S10";
+        QTest::newRow("dimmer: 6, no block's start") << 6 << dimmer << "cannot be set";
+        QTest::newRow("dimmer: 513, past block 127") << 513 << dimmer << "cannot be set";
+        // Reversed on all ten: S10 = 1, S1 = 512.
+        QTest::newRow("reversed ten: 1") << 1 << SwitchBank{1, 10, true}.flags() << "S10";
+        QTest::newRow("reversed ten: 512") << 512 << SwitchBank{1, 10, true}.flags() << "S1";
+        // A run that starts further in: S2 = 1 ... S10 = 256.
+        QTest::newRow("S2-S10: 3") << 3 << SwitchBank{2, 10}.flags() << "S2 S3";
+        QTest::newRow("S2-S10: 512") << 512 << SwitchBank{2, 10}.flags() << "cannot be set";
     }
 
     void switchesOn()
@@ -110,13 +128,113 @@ private Q_SLOTS:
         QFETCH(int, address);
         QFETCH(int, flags);
         QFETCH(QString, on);
-        QCOMPARE(switchNames(rig::switchesOn(address, SwitchBank::fromFlags(flags))), on);
+        QCOMPARE(switchNames(rig::switchesOn(address, SwitchBank::fromFlags(flags).value())), on);
     }
 
-    void bankFlagsRoundTrip()
+    void bankFlags()
     {
-        for (int flags = 0; flags < 8; ++flags)
-            QCOMPARE(SwitchBank::fromFlags(flags).flags(), flags);
+        // What was kept on devices and in links before reads as it did.
+        QCOMPARE(SwitchBank::fromFlags(0).value(), SwitchBank{});
+        QCOMPARE(SwitchBank::fromFlags(1).value(), (SwitchBank{1, 9}));
+        QCOMPARE(SwitchBank::fromFlags(7).value(), (SwitchBank{1, 9, false, true, 1, true}));
+        // Every number is one bank or none, and every bank one number.
+        int banks = 0;
+        for (int flags = 0; flags < 1 << 22; ++flags) {
+            const auto bank = SwitchBank::fromFlags(flags);
+            if (!bank)
+                continue;
+            ++banks;
+            QVERIFY(bank->valid());
+            QCOMPARE(bank->flags(), flags);
+            QCOMPARE(rig::readBankText(rig::bankText(*bank)), bank);
+        }
+        QCOMPARE(banks, 55 * 2 * 2 * 512 * 2); // runs, reversed, less one, steps, ON down
+        QVERIFY(!SwitchBank::fromFlags(-1));
+        QVERIFY(!SwitchBank::fromFlags(1 << 22));
+        QVERIFY(!SwitchBank::fromFlags(1 | 9 << 8)); // S1-S9 said twice
+        QVERIFY(!SwitchBank::fromFlags(5 << 4 | 3 << 8)); // S6-S3
+    }
+
+    void bankText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("flags"); // -1: no bank
+
+        QTest::newRow("the default") << QByteArray("S1-S10") << 0;
+        QTest::newRow("empty is the default") << QByteArray("  ") << 0;
+        QTest::newRow("nine") << QByteArray("S1-S9") << 1;
+        QTest::newRow("every setting")
+            << QByteArray("S4-S10 reversed address-1 step 4 ON down") << SwitchBank{4, 10, true, true, 4, true}.flags();
+        QTest::newRow("any case, more blanks") << QByteArray(" s2-s8   STEP 3 on down ") << SwitchBank{2, 8, false, false, 3, true}.flags();
+        QTest::newRow("a run backwards") << QByteArray("S9-S2") << -1;
+        QTest::newRow("past S10") << QByteArray("S1-S11") << -1;
+        QTest::newRow("step 0") << QByteArray("S1-S10 step 0") << -1;
+        QTest::newRow("step without a number") << QByteArray("S1-S10 step") << -1;
+        QTest::newRow("step past a universe") << QByteArray("S1-S10 step 513") << -1;
+        QTest::newRow("ON alone") << QByteArray("S1-S10 ON") << -1;
+        QTest::newRow("out of order") << QByteArray("S1-S10 address-1 reversed") << -1;
+        QTest::newRow("a word too many") << QByteArray("S1-S10 reversed please") << -1;
+        QTest::newRow("no run") << QByteArray("reversed") << -1;
+        QTest::newRow("a sign") << QByteArray("S-1-S10") << -1;
+    }
+
+    void bankText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, flags);
+        const auto bank = rig::readBankText(std::string_view(text.constData(), std::size_t(text.size())));
+        QCOMPARE(bank ? bank->flags() : -1, flags);
+        if (bank)
+            QCOMPARE(rig::readBankText(rig::bankText(*bank)), bank);
+    }
+
+    // Every bank against a model that reads switches as a technician does:
+    // each pattern of the run adds up its switches' weights, times the
+    // step, plus one where the bank counts address - 1. An address no
+    // pattern gives cannot be set, for the reason the model finds.
+    void switchesOnAgainstModel()
+    {
+        for (int first = 1; first <= 10; ++first) {
+            for (int last = first; last <= 10; ++last) {
+                for (const bool reversed : {false, true}) {
+                    for (const bool lessOne : {false, true}) {
+                        for (int step = 1; step <= 512; ++step) {
+                            const SwitchBank bank{first, last, reversed, lessOne, step};
+                            std::array<int, 513> patternOf;
+                            patternOf.fill(-1);
+                            const int length = last - first + 1;
+                            for (int pattern = 0; pattern < 1 << length; ++pattern) {
+                                int value = 0;
+                                unsigned on = 0;
+                                for (int k = 0; k < length; ++k) {
+                                    if (!(pattern & (1 << k)))
+                                        continue;
+                                    const int number = first + k; // S<number> is ON
+                                    on |= 1u << (number - 1);
+                                    value += 1 << (reversed ? last - number : number - first);
+                                }
+                                const long address = long(value) * step + (lessOne ? 1 : 0);
+                                if (address >= 1 && address <= 512)
+                                    patternOf[std::size_t(address)] = int(on);
+                            }
+                            for (int address = 1; address <= 512; ++address) {
+                                const auto on = rig::switchesOn(address, bank);
+                                const BankFault fault = rig::bankFault(address, bank);
+                                const int expected = patternOf[std::size_t(address)];
+                                if (expected >= 0 ? on != unsigned(expected) || fault != BankFault::None
+                                                  : on.has_value()
+                                            || fault != ((address - (lessOne ? 1 : 0)) % step ? BankFault::NotStepStart
+                                                                                              : BankFault::BeyondBank))
+                                    QFAIL(qPrintable(QStringLiteral("S%1-S%2%3%4 step %5, address %6: %7")
+                                                         .arg(first).arg(last).arg(reversed ? " reversed" : "")
+                                                         .arg(lessOne ? " less one" : "").arg(step).arg(address)
+                                                         .arg(switchNames(on))));
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 
     void findProblems()
@@ -128,20 +246,22 @@ private Q_SLOTS:
             at(1, 30, 8), // 2: 30-37, overlaps 1
             at(2, 30, 8), // 3: the same channels in another universe
             at(1, 500, 16), // 4: runs past 512
-            at(1, 512, 1, SwitchBank::fromFlags(1)), // 5: 512 on nine switches
+            at(1, 512, 1, SwitchBank{1, 9}), // 5: 512 on nine switches
             at(0, 0, 4), // 6: not patched, shares an ID with 0
             at(2, 100, 0), // 7: channel count not known
             at(1, 20, 2), // 8: inside 1, which reaches further than 0
+            at(3, 6, 4, SwitchBank{4, 10, true, true, 4}), // 9: 6 is no start of a four-channel block
         };
-        const std::vector<std::string_view> ids = {"101", "102", "103", "", "105", "106", "101", "", ""};
+        const std::vector<std::string_view> ids = {"101", "102", "103", "", "105", "106", "101", "", "", ""};
         const std::vector<Problem> expected = {
             {ProblemKind::Overlap, 2, 1},
             {ProblemKind::PastUniverseEnd, 4},
             {ProblemKind::Overlap, 5, 4},
-            {ProblemKind::NotSettable, 5},
+            {ProblemKind::BeyondBank, 5},
             {ProblemKind::DuplicateId, 6, 0},
             {ProblemKind::UnknownChannels, 7},
             {ProblemKind::Overlap, 8, 1},
+            {ProblemKind::NotStepStart, 9},
         };
         QCOMPARE(rig::findProblems(fixtures, ids), expected);
     }

@@ -115,7 +115,7 @@ for (const engine of ENGINES) {
       assert.deepEqual(await readProblems(page), ['20 Strobe: channel count not known']);
       // Its count, given once for its type.
       await page.evaluate(() => {
-        const count = document.querySelector('#BankList input[type=number]');
+        const count = document.querySelector('#BankList input.channels');
         count.value = '12';
         count.dispatchEvent(new Event('change'));
       });
@@ -287,9 +287,9 @@ for (const engine of ENGINES) {
 
     test('every text follows the language buttons', async () => {
       const LANGUAGES = [
-        ['#Button3', 'Rig', 'Rechner', ['ID', 'Name', 'Universum', 'Adresse', 'Kanäle', 'Schalter ON', 'Gesetzt'], 'Probleme'],
-        ['#Button4', 'Parc', 'Calculateur', ['ID', 'Nom', 'Univers', 'Adresse', 'Canaux', 'Interrupteurs ON', 'Réglé'], 'Problèmes'],
-        ['#Button2', 'Rig', 'Calculator', ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set'], 'Problems'],
+        ['#Button3', 'Rig', 'Rechner', ['ID', 'Name', 'Universum', 'Adresse', 'Kanäle', 'Schalter ON', 'Gesetzt', 'Position'], 'Probleme'],
+        ['#Button4', 'Parc', 'Calculateur', ['ID', 'Nom', 'Univers', 'Adresse', 'Canaux', 'Interrupteurs ON', 'Réglé', 'Position'], 'Problèmes'],
+        ['#Button2', 'Rig', 'Calculator', ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set', 'Position'], 'Problems'],
       ];
       for (const [button, rig, calculator, headers, problems] of LANGUAGES) {
         await page.tap('#RigBack');

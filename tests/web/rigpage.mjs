@@ -58,25 +58,33 @@ export async function takeMessage(page) {
   return text;
 }
 
+// The columns shown: the position's only where the patch gives positions.
 export const readRig = (page) => page.evaluate(() => [...document.querySelectorAll('#RigTable tbody tr')].map((tr) => {
-  const cells = [...tr.cells].map((cell) => cell.textContent);
-  return [cells[0], tr.cells[1].firstElementChild.textContent, Number(cells[2]), Number(cells[3]), cells[4], cells[5],
-    tr.cells[6].querySelector('input').checked];
+  const shown = [...tr.cells].filter((cell) => !cell.hidden);
+  const cells = shown.map((cell) => cell.textContent);
+  return [cells[0], shown[1].firstElementChild.textContent, Number(cells[2]), Number(cells[3]), cells[4], cells[5],
+    shown[6].querySelector('input').checked, ...cells.slice(7)];
 }));
 export const readProblems = (page) => page.evaluate(() => [...document.querySelectorAll('#Problems li')].map((item) => item.textContent));
 export const announced = (page) => page.evaluate(() => document.getElementById('RigAnnouncer').textContent);
 
-// A type's switch bank set as the technician sets it.
-export async function setBank(page, type, { nine = false, lessOne = false, down = false }) {
-  await page.evaluate((type, nine, lessOne, down) => {
+// A type's switch bank set as the technician sets it: a preset where one
+// fits, else each setting.
+export async function setBank(page, type, { nine = false, lessOne = false, down = false, first, last, reversed = false, step = 1 }) {
+  await page.evaluate((type, settings) => {
     const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
-    const [kind] = set.getElementsByTagName('select');
-    const [less, onDown] = set.querySelectorAll('input[type=checkbox]');
-    kind.value = nine ? '1' : '0';
-    less.checked = lessOne;
-    onDown.checked = down;
-    kind.dispatchEvent(new Event('change'));
-  }, type, nine, lessOne, down);
-  await page.waitFor((type, flags) => document.querySelector('#BankList') && true, type);
+    const [less, onDown, backwards] = set.querySelectorAll('input[type=checkbox]');
+    const [from, to, steps] = set.querySelectorAll('input[type=number]');
+    from.value = settings.first ?? 1;
+    to.value = settings.last ?? (settings.nine ? 9 : 10);
+    steps.value = settings.step;
+    less.checked = settings.lessOne;
+    onDown.checked = settings.down;
+    backwards.checked = settings.reversed;
+    to.dispatchEvent(new Event('change'));
+  }, type, { nine, lessOne, down, first, last, reversed, step });
+  await page.waitFor((type) => {
+    const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
+    return set && !set.querySelector('input[type=number]').matches(':focus');
+  }, type);
 }
-

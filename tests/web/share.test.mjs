@@ -38,14 +38,14 @@ const DRAWN = [
 ];
 // The CSV saved, as Python's csv module reads it.
 const CSV_OUT = [
-  ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set'],
-  ['1', 'Spot 1', '1', '1', '16', 'S1', ''],
-  ['2', 'Spot "Nord", 2', '1', '300', '16', 'S3 S4 S6 S9', 'yes'],
-  ['3', 'Wash 1', '1', '511', '8', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
-  ['5', 'Par 1', '1', '512', '1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
-  ['4', 'Wash 2', '2', '77', '8', 'S1 S3 S4 S7', 'yes'],
-  ['6', 'Par 2', '3', '1', '1', '', ''],
-  ['7', 'Blinder Über', '', '', '4', '', ''],
+  ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switch bank', 'Switches ON', 'Set'],
+  ['1', 'Spot 1', '1', '1', '16', 'S1-S10', 'S1', ''],
+  ['2', 'Spot "Nord", 2', '1', '300', '16', 'S1-S10', 'S3 S4 S6 S9', 'yes'],
+  ['3', 'Wash 1', '1', '511', '8', 'S1-S9 ON down', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['5', 'Par 1', '1', '512', '1', 'S1-S10 address-1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['4', 'Wash 2', '2', '77', '8', 'S1-S9 ON down', 'S1 S3 S4 S7', 'yes'],
+  ['6', 'Par 2', '3', '1', '1', 'S1-S10 address-1', '', ''],
+  ['7', 'Blinder Über', '', '', '4', 'S1-S10', '', ''],
 ];
 // A rig of 200 fixtures over seven universes.
 const LARGE_CSV = `ID,Name,Universe,Address,Channels\n${Array.from({ length: 200 }, (_, i) =>
@@ -209,7 +209,7 @@ describe('a link read without a page', () => {
       ['another layout', packed([2, 'x', ['T'], [0], rows, []])],
       ['a fixture past 512', packed([1, 'x', ['T'], [0], [['1', 'Spot', 0, 1, 513, 1]], []])],
       ['a type that is not listed', packed([1, 'x', ['T'], [0], [['1', 'Spot', 1, 1, 1, 1]], []])],
-      ['a switch bank that is none', packed([1, 'x', ['T'], [8], rows, []])],
+      ['a switch bank number past any bank', packed([1, 'x', ['T'], [2 ** 22], rows, []])],
       ['a tick of no fixture', packed([1, 'x', ['T'], [0], rows, [1]])],
       ['a tick of a fixture not patched', packed([1, 'x', ['T'], [0], [['1', 'Spot', 0, 0, 0, 1]], [0]])],
       ['no fixtures', packed([1, 'x', [], [], [], []])],
@@ -276,6 +276,12 @@ for (const engine of ENGINES) {
         await other.waitFor(() => document.getElementById('MessageBox').open);
         assert.equal(await takeMessage(other), // a new browser's page speaks German
           'Das Rig dieses Links kann nicht gelesen werden: Der Link ist abgeschnitten oder verändert. Nichts wurde geändert.');
+        assert.deepEqual(await readRig(other), shown);
+        // So does one whose switch bank is none the rules know (S1-S9 said twice).
+        const noBank = deflateSync(JSON.stringify([1, 'x', ['T'], [1 | 9 << 8], [['1', 'Spot 1', 0, 1, 1, 16]], []]));
+        await other.evaluate((to) => { location.href = to; }, `${link.slice(0, link.indexOf('#'))}#rig=${noBank.toString('base64url')}`);
+        await other.waitFor(() => document.getElementById('MessageBox').open);
+        assert.match(await takeMessage(other), /^Das Rig dieses Links kann nicht gelesen werden/);
         assert.deepEqual(await readRig(other), shown);
       } finally {
         await other.close();

@@ -24,6 +24,8 @@ const isInteger = (value, min, max) => Number.isInteger(value) && value >= min &
 const isText = (value) => typeof value === 'string' && value.length <= MAX_TEXT;
 
 // The rig from its JSON, every value checked: a link is text anyone can write.
+// Whether each switch bank's number is a bank, the rig's rules say when the
+// rig is opened.
 function unpackRig(text) {
   let packed;
   try {
@@ -34,7 +36,7 @@ function unpackRig(text) {
   const [format, name, types, flags, rows, ticked] = Array.isArray(packed) ? packed : [];
   const valid = format === FORMAT && packed.length === 6 && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
-    && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 7))
+    && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
     && rows.every((row) => Array.isArray(row) && row.length === 6 && isText(row[0]) && isText(row[1])
       && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, 512)
@@ -139,13 +141,13 @@ export function qrSvg(modules, size) {
 const csvField = (value) => (/[",\r\n]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
 
 // The rig as a spreadsheet reads it, in the order given, one fixture a row.
-// rows: [{ fixture, on (switches ON, or null), set }]
+// rows: [{ fixture, bank (as text), on (switches ON, or null), set }]
 export function rigCsv(rows) {
-  const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set']];
-  for (const { fixture, on, set } of rows) {
+  const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switch bank', 'Switches ON', 'Set']];
+  for (const { fixture, bank, on, set } of rows) {
     const patched = fixture.address > 0;
     lines.push([fixture.id, fixture.name, patched ? fixture.universe : '', patched ? fixture.address : '',
-      fixture.channels || '', (on ?? []).map((s) => `S${s}`).join(' '), set ? 'yes' : ''].map(String));
+      fixture.channels || '', bank, (on ?? []).map((s) => `S${s}`).join(' '), set ? 'yes' : ''].map(String));
   }
   return `${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
 }
@@ -161,13 +163,17 @@ export function download(name, text, type) {
 }
 
 // The texts of handing the rig on, in the page's three languages.
-const bankOf = (up, down) => (flags) =>
-  `${flags & 1 ? '9 + F' : '10'}${flags & 2 ? ' · −1' : ''} · ${flags & 4 ? down : up}`;
+// A bank in short: its run (10, 9 + F, or S4–S10), then what it does
+// otherwise, and where ON is.
+const bankOf = (up, down, reversed, step) => (bank) => [
+  bank.first === 1 && bank.last === 10 ? '10' : bank.first === 1 && bank.last === 9 ? '9 + F' : `S${bank.first}–S${bank.last}`,
+  bank.reversed && reversed, bank.lessOne && '−1', bank.step > 1 && `${step} ${bank.step}`, bank.onDown ? down : up,
+].filter(Boolean).join(' · ');
 export const HAND_ON_TEXTS = {
   en: {
     bank: 'Switch bank',
     switches: 'Switches',
-    bankOf: bankOf('ON up', 'ON down'),
+    bankOf: bankOf('ON up', 'ON down', 'reversed', 'step'),
     pageOf: (n, m) => `Page ${n} of ${m}`,
     shareTitle: 'Link for the crew',
     copy: 'Copy link',
@@ -181,7 +187,7 @@ export const HAND_ON_TEXTS = {
   de: {
     bank: 'Schalterbank',
     switches: 'Schalter',
-    bankOf: bankOf('ON oben', 'ON unten'),
+    bankOf: bankOf('ON oben', 'ON unten', 'umgekehrt', 'Schritt'),
     pageOf: (n, m) => `Seite ${n} von ${m}`,
     shareTitle: 'Link für die Crew',
     copy: 'Link kopieren',
@@ -195,7 +201,7 @@ export const HAND_ON_TEXTS = {
   fr: {
     bank: 'Bloc',
     switches: 'Interrupteurs',
-    bankOf: bankOf('ON en haut', 'ON en bas'),
+    bankOf: bankOf('ON en haut', 'ON en bas', 'inversé', 'pas'),
     pageOf: (n, m) => `Page ${n} sur ${m}`,
     shareTitle: 'Lien pour l’équipe',
     copy: 'Copier le lien',

@@ -39,21 +39,22 @@ function svg(tag, attributes, text) {
 }
 
 // Ten switches in a row, each a slot with its ON half filled where it is ON;
-// numbered below. A function switch is drawn dashed and marked F.
-function drawSwitches(on, flags) {
+// numbered below. A switch outside the bank's run of address switches is a
+// function switch, drawn dashed and marked F.
+function drawSwitches(on, bank) {
   const drawing = svg('svg', { viewBox: '0 0 50 10', class: 'switches' });
   for (let col = 0; col < SWITCH_COUNT; ++col) {
-    const fn = flags & 1 && col === SWITCH_COUNT - 1;
+    const fn = col + 1 < bank.first || col + 1 > bank.last;
     const x = col * 5 + 1;
     drawing.append(svg('rect', { x, y: 0.3, width: 3, height: 6, class: fn ? 'slot fn' : 'slot' }));
-    if (!fn && on.includes(col + 1)) drawing.append(svg('rect', { x, y: flags & 4 ? 3.3 : 0.3, width: 3, height: 3, class: 'on' }));
+    if (!fn && on.includes(col + 1)) drawing.append(svg('rect', { x, y: bank.onDown ? 3.3 : 0.3, width: 3, height: 3, class: 'on' }));
     drawing.append(svg('text', { x: x + 1.5, y: 9.4 }, fn ? 'F' : String(col + 1)));
   }
   return drawing;
 }
 
 // rig: the view's rig as it prints it: { name, fixtures, order (patched
-// fixtures' indexes as listed), set (how many), flagsOf, switchesOf,
+// fixtures' indexes as listed), set (how many), bankOf, switchesOf, positionOf,
 // problems (texts), notPatched (labels), texts (the rig's own) }; qr: the
 // rig's link as a QR code's modules, or null; qrSvg: draws them.
 export function buildSheet(rig, qr, qrSvg) {
@@ -86,14 +87,14 @@ export function buildSheet(rig, qr, qrSvg) {
     }
     room -= ROW;
     const fixture = rig.fixtures[i];
-    const flags = rig.flagsOf(fixture);
+    const bank = rig.bankOf(fixture);
     const on = rig.switchesOf(fixture);
     body.append(make('tr', {},
-      make('td', {}, fixture.id), make('td', {}, fixture.name),
+      make('td', {}, fixture.id), make('td', {}, [fixture.name, rig.positionOf(fixture)].filter(Boolean).join(' · ')),
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
       make('td', {}, fixture.channels ? `${fixture.address}–${fixture.address + fixture.channels - 1}` : '?'),
-      make('td', { className: 'bank' }, own.bankOf(flags)),
-      make('td', {}, on ? drawSwitches(on, flags) : texts.cannotSet),
+      make('td', { className: 'bank' }, own.bankOf(bank)),
+      make('td', {}, on ? drawSwitches(on, bank) : texts.cannotSet),
       make('td', {}, make('span', { className: 'box' }))));
   }
   // The problems and the fixtures not patched, line by line across pages.

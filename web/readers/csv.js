@@ -4,14 +4,27 @@
 // RFC 4180 has them.
 import { LIMITS, PatchError } from './error.js';
 
-// Header names, lower case with everything but letters left out.
+// Header names, lower case with everything but letters left out, each
+// field's in the order they are taken where a header has more than one:
+// the console's own number for a fixture before a planner's, grandMA2's
+// fixture ID before its channel ID, a column of addresses before one of
+// patches. The consoles' and planners' own columns are among them: ChamSys
+// MagicQ (Headno, Headname, Dmxno, Headtype), grandMA2 (Fix ID, Ch ID,
+// Fixture Type, Patch, Layer), Vectorworks and Lightwright (Channel,
+// Position, Unit Number, Instrument Type, Purpose, DMX Address), WYSIWYG
+// (Patch Universe, Patch Address) and Capture (Channel, Patch, Fixture).
 const COLUMNS = {
-  id: ['id', 'fixture', 'fixtureid', 'unit', 'unitnumber', 'nr', 'no', 'number', 'nummer', 'numéro', 'numero'],
-  name: ['name', 'fixturename', 'label', 'bezeichnung', 'nom'],
-  type: ['type', 'fixturetype', 'typ', 'model', 'modell', 'modèle', 'modele'],
-  universe: ['universe', 'univ', 'universum', 'univers'],
-  address: ['address', 'addr', 'dmx', 'dmxaddress', 'start', 'startaddress', 'adresse', 'dmxadresse', 'startadresse', 'adressedmx'],
+  id: ['fixid', 'id', 'fixtureid', 'channel', 'chan', 'headno', 'fixture', 'unit', 'nr', 'no', 'number', 'nummer', 'numéro', 'numero'],
+  channelId: ['chid'],
+  name: ['name', 'fixturename', 'headname', 'label', 'bezeichnung', 'nom', 'purpose'],
+  type: ['fixturetype', 'instrumenttype', 'headtype', 'type', 'typ', 'model', 'modell', 'modèle', 'modele', 'fixture'],
+  universe: ['universe', 'univ', 'universum', 'univers', 'patchuniverse'],
+  address: ['address', 'addr', 'dmx', 'dmxaddress', 'patchaddress', 'dmxno', 'start', 'startaddress', 'adresse',
+    'dmxadresse', 'startadresse', 'adressedmx', 'patch'],
   channels: ['channels', 'footprint', 'kanäle', 'kanaele', 'canaux', 'chans', 'ch'],
+  position: ['position', 'pipe', 'truss', 'layer', 'standort', 'emplacement'],
+  unit: ['unitnumber', 'unit'],
+  bank: ['switchbank', 'schalterbank', 'bank', 'bloc', 'blocdinterrupteurs'],
   set: ['set', 'gesetzt', 'réglé', 'regle'],
 };
 const YES = ['yes', 'ja', 'oui', 'x', '1', 'true'];
@@ -64,32 +77,43 @@ function* records(text, separator) {
   }
 }
 
-// { fixtures: [{ id, name, type, address, channels, set, line }] }; the
-// address as the patch wrote it, with its universe before it where a column
-// of its own holds that.
+// { fixtures: [{ id, name, type, address, channels, position, unit, bank,
+// set, line }] }; the address as the patch wrote it, with its universe
+// before it where a column of its own holds that.
 export function readCsv(text, file) {
   if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
   const separator = separatorOf(text);
   let columns = null;
+  let idHeader = '';
   const fixtures = [];
   for (const { fields, line } of records(text, separator)) {
     if (fields.every((field) => field.trim() === '')) continue;
     if (!columns) {
       const keys = fields.map(key);
-      columns = Object.fromEntries(Object.entries(COLUMNS).map(([name, names]) =>
-        [name, keys.findIndex((header) => names.includes(header))]));
+      const taken = new Set();
+      columns = Object.fromEntries(Object.entries(COLUMNS).map(([name, names]) => {
+        const index = names.map((header) => keys.indexOf(header)).find((at) => at >= 0 && !taken.has(at)) ?? -1;
+        taken.add(index);
+        return [name, index];
+      }));
       if (columns.address < 0) throw new PatchError('noAddressColumn', { file, line });
+      idHeader = keys[columns.id] ?? '';
       continue;
     }
     if (fixtures.length === LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
     const value = (name) => (columns[name] >= 0 ? (fields[columns[name]] ?? '').trim() : '');
     let address = value('address');
     const universe = value('universe');
-    if (universe !== '' && address !== '' && !/[./:]/.test(address)) address = `${universe}.${address}`;
+    if (universe !== '' && address !== '' && !/[./:-]/.test(address)) address = `${universe}.${address}`;
     const channels = value('channels');
     if (!/^\d{0,4}$/.test(channels)) throw new PatchError('badChannels', { file, line });
-    fixtures.push({
-      id: value('id'),
+    // MagicQ writes its head numbers with zeros before them ("0005").
+    let id = idHeader === 'headno' ? value('id').replace(/^0+(?=\d)/, '') : value('id');
+    // grandMA2's channel IDs are a range apart from its fixture IDs: a
+    // fixture without a fixture ID is named by its channel, marked as one.
+    if (id === '' && value('channelId') !== '') id = `Ch ${value('channelId')}`;
+    const fixture = {
+      id,
       name: value('name'),
       // Without a type column, fixtures of a type share their name but for
       // a number after it ("Spot 12").
@@ -98,7 +122,10 @@ export function readCsv(text, file) {
       channels: Number(channels),
       set: YES.includes(value('set').toLowerCase()),
       line,
-    });
+    };
+    // Where it hangs and its switch bank, as far as the patch says.
+    for (const name of ['position', 'unit', 'bank']) if (value(name) !== '') fixture[name] = value(name);
+    fixtures.push(fixture);
   }
   if (!columns) throw new PatchError('notPatch', { file });
   return { fixtures };

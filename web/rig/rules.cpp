@@ -19,7 +19,7 @@ std::vector<rig::Fixture> fixtures()
     std::vector<rig::Fixture> all(records.size() / 4);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::int32_t *record = &records[i * 4];
-        all[i] = {{record[0], record[1]}, record[2], rig::SwitchBank::fromFlags(record[3])};
+        all[i] = {{record[0], record[1]}, record[2], rig::SwitchBank::fromFlags(record[3]).value_or(rig::SwitchBank{})};
     }
     return all;
 }
@@ -68,8 +68,56 @@ __attribute__((export_name("readAddress"))) int ReadAddress()
 // The switches ON (bit 0 is S1), or -1 where the bank cannot set the address.
 __attribute__((export_name("switchesOn"))) int SwitchesOn(int address, int flags)
 {
-    const auto on = rig::switchesOn(address, rig::SwitchBank::fromFlags(flags));
+    const auto on = rig::switchesOn(address, rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}));
     return on ? int(*on) : -1;
+}
+
+// Why the bank cannot set the address: the problem's kind, or 0 where it can.
+__attribute__((export_name("bankFault"))) int BankFault(int address, int flags)
+{
+    switch (rig::bankFault(address, rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}))) {
+    case rig::BankFault::None: return 0;
+    case rig::BankFault::BeyondBank: return int(rig::ProblemKind::BeyondBank);
+    case rig::BankFault::NotStepStart: return int(rig::ProblemKind::NotStepStart);
+    }
+    return 0;
+}
+
+// A bank's number, or -1 where the settings make none.
+__attribute__((export_name("bankFlags"))) int BankFlags(int first, int last, int reversed, int lessOne, int step, int onDown)
+{
+    const rig::SwitchBank bank{first, last, reversed != 0, lessOne != 0, step, onDown != 0};
+    return bank.valid() ? bank.flags() : -1;
+}
+
+// Whether the number is a bank; outBuffer() then holds first, last,
+// reversed, less one, step, ON down and the largest address it sets.
+__attribute__((export_name("readBank"))) int ReadBank(int flags)
+{
+    const auto bank = rig::SwitchBank::fromFlags(flags);
+    if (!bank)
+        return 0;
+    out.assign({bank->first, bank->last, bank->reversed, bank->addressLessOne, bank->step, bank->onDown, bank->largest()});
+    return 1;
+}
+
+// A bank as the rig's CSV writes it, into the text buffer: its length.
+__attribute__((export_name("bankText"))) int BankText(int flags)
+{
+    text = rig::bankText(rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}));
+    return int(text.size());
+}
+
+__attribute__((export_name("textData"))) const char *TextData()
+{
+    return text.data();
+}
+
+// The bank the text buffer writes, or -1 where it is none.
+__attribute__((export_name("readBankText"))) int ReadBankText()
+{
+    const auto bank = rig::readBankText(text);
+    return bank ? bank->flags() : -1;
 }
 
 // The problems of the fixtures in the buffer, with the text buffer's IDs:

@@ -1,6 +1,8 @@
 // The rig's rules, compiled from the same C++ as every view of a rig:
-//   LoadRigRules(fetch(url)) -> { readAddress, switchesOn, findProblems, place }
+//   LoadRigRules(fetch(url)) -> { readAddress, switchesOn, findProblems, place,
+//                                bankFault, bankFlags, readBank, bankText, readBankText }
 const utf8 = new TextEncoder();
+const fromUtf8 = new TextDecoder();
 
 export async function LoadRigRules(source) {
   const imports = {
@@ -34,6 +36,31 @@ export async function LoadRigRules(source) {
       const switches = [];
       for (let bit = 0; bit < 10; ++bit) if (on & (1 << bit)) switches.push(bit + 1);
       return switches;
+    },
+    // The kind of problem a bank has with an address (3 past its end, 6 off
+    // its steps), or 0 where it can set it.
+    bankFault: (address, flags) => core.bankFault(address, flags),
+    // A switch bank's number from its settings, or null where they make none.
+    bankFlags({ first = 1, last = 10, reversed = false, lessOne = false, step = 1, onDown = false }) {
+      const flags = core.bankFlags(first, last, reversed, lessOne, step, onDown);
+      return flags < 0 ? null : flags;
+    },
+    // { first, last, reversed, lessOne, step, onDown, largest }, or null
+    // where the number is no bank.
+    readBank(flags) {
+      if (!Number.isInteger(flags) || !core.readBank(flags)) return null;
+      const [first, last, reversed, lessOne, step, onDown, largest] = out(7);
+      return { first, last, reversed: !!reversed, lessOne: !!lessOne, step, onDown: !!onDown, largest };
+    },
+    // The bank as the CSV writes it ("S4-S10 reversed address-1 step 4"), and back (null: none).
+    bankText(flags) {
+      const length = core.bankText(flags);
+      return fromUtf8.decode(new Uint8Array(core.memory.buffer, core.textData(), length));
+    },
+    readBankText(text) {
+      writeText(text);
+      const flags = core.readBankText();
+      return flags < 0 ? null : flags;
     },
     // [{ kind, fixture, other }] by fixture index.
     findProblems(fixtures, banks) {

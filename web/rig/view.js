@@ -22,10 +22,10 @@ const [core, store] = await Promise.all([
   }),
 ]);
 
-let rig = null; // { serial, name, fixtures: [{ id, name, type, universe, address, channels }] }
+let rig = null; // { serial, name, sortBy, fixtures: [{ id, name, type, universe, address, channels, position, unit, x }] }
 let ticks = new Set(); // indexes of the fixtures set
 let banks = new Map(); // fixture type -> switch bank flags
-let order = []; // indexes of the patched fixtures, by universe and address
+let order = []; // indexes of the patched fixtures, by address or by position
 let notes = new Map(); // index -> the kinds of its problems, shown on its row
 let problems = [];
 let shownRows = 0;
@@ -74,8 +74,10 @@ const problemRegion = make('section', { id: 'Problems' },
   make('h2', { id: 'ProblemsTitle', dataset: { text: 'problems' } }), problemList);
 problemRegion.setAttribute('aria-labelledby', 'ProblemsTitle');
 const bankList = make('div', { id: 'BankList' });
-const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set']
+const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set', 'position']
   .map((key) => make('th', { scope: 'col', dataset: { text: key } })));
+const sortSelect = make('select', { id: 'RigOrder' },
+  make('option', { value: 'address', dataset: { text: 'byAddress' } }), make('option', { value: 'position', dataset: { text: 'byPosition' } }));
 const tableBody = make('tbody');
 const table = make('table', { id: 'RigTable' }, make('thead', {}, headRow), tableBody);
 const moreRows = make('p', { className: 'more' });
@@ -85,7 +87,7 @@ const list = make('div', { id: 'RigList' },
     labelled('openFile', fileInput),
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm),
-  summary, walkButton, labelled('rigName', nameInput),
+  summary, walkButton, labelled('order', sortSelect), labelled('rigName', nameInput),
   make('div', { className: 'hand-on' }, printButton, csvButton, shareButton), problemRegion,
   make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
   make('div', { className: 'scroll' }, table), moreRows,
@@ -131,7 +133,7 @@ function Recompute() {
   const fixtures = rig?.fixtures ?? [];
   problems = rig ? core.findProblems(fixtures, banks) : [];
   order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
-  order.sort((a, b) => fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b);
+  order.sort(rig?.sortBy === 'position' ? byPosition(fixtures) : byAddress(fixtures));
   notes = new Map();
   for (const { kind, fixture, other } of problems) {
     for (const i of [fixture, other]) {
@@ -140,6 +142,27 @@ function Recompute() {
   }
 }
 
+const byAddress = (fixtures) => (a, b) =>
+  fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b;
+const natural = new Intl.Collator('en', { numeric: true }).compare;
+// Positions in the patch's order, each one run, those without one last;
+// within a position by unit number where given, else along the position's
+// x, else by ID.
+function byPosition(fixtures) {
+  const rank = new Map();
+  for (const fixture of fixtures) if (fixture.position && !rank.has(fixture.position)) rank.set(fixture.position, rank.size);
+  const place = (fixture) => (fixture.position ? rank.get(fixture.position) : rank.size);
+  const has = (value) => (value === undefined || value === null || value === '' ? 1 : 0);
+  return (a, b) => {
+    const x = fixtures[a];
+    const y = fixtures[b];
+    return place(x) - place(y) || has(x.unit) - has(y.unit) || natural(String(x.unit ?? ''), String(y.unit ?? ''))
+      || has(x.x) - has(y.x) || (x.x ?? 0) - (y.x ?? 0) || natural(x.id, y.id) || a - b;
+  };
+}
+// Where a fixture hangs, as the list shows it: its position and unit.
+const positionOf = (fixture) => [fixture.position, fixture.unit].filter((part) => part !== undefined && part !== null && part !== '').join(' · ');
+
 function ProblemText({ kind, fixture, other }) {
   const f = rig.fixtures[fixture];
   const say = t().problem[kind];
@@ -147,6 +170,7 @@ function ProblemText({ kind, fixture, other }) {
     case 1: return say(label(fixture), label(other), f.universe);
     case 2: return say(label(fixture), lastChannel(f));
     case 3: return say(label(fixture), f.address);
+    case 6: return say(label(fixture), f.address, core.readBank(flagsOf(f)).step);
     case 4: return say(label(fixture), label(other));
     default: return say(label(fixture));
   }
@@ -157,6 +181,11 @@ function Render() {
   const texts = t();
   for (const element of view.querySelectorAll('[data-text]')) element.textContent = texts[element.dataset.text];
   table.setAttribute('aria-label', texts.rig);
+  // Where the patch says nothing of positions, no column and no order by them.
+  const positioned = rig?.fixtures.some((fixture) => fixture.position) ?? false;
+  headRow.lastChild.hidden = !positioned;
+  sortSelect.parentElement.hidden = !positioned;
+  sortSelect.value = rig?.sortBy ?? 'address';
   RenderSummary();
   problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
     make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },
@@ -200,7 +229,7 @@ function ShowMoreRows() {
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
       make('td', {}, fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?'),
       make('td', {}, on ? on.map((s) => `S${s}`).join(' ') : texts.cannotSet),
-      make('td', {}, tick));
+      make('td', {}, tick), make('td', { hidden: headRow.lastChild.hidden }, positionOf(fixture)));
     row.setAttribute('aria-rowindex', shownRows + 2);
     rows.push(row);
   }
@@ -218,8 +247,16 @@ const nearEnd = new IntersectionObserver((entries) => {
 }, { rootMargin: '400px' });
 nearEnd.observe(moreRows);
 
-// Each fixture type's switch bank, kept on the device for the next rig; and
-// the channel count of a type whose count the patch does not give.
+// The switch banks offered ready-made, by their texts; any other is custom.
+const PRESETS = [
+  ['bankTen', {}], ['bankNine', { last: 9 }], ['bankLessOne', { lessOne: true }], ['bankOnDown', { onDown: true }],
+  ['bankReversed', { reversed: true }], ['bankBlocks', { first: 4, reversed: true, lessOne: true, step: 4 }],
+].map(([text, settings]) => [text, core.bankFlags(settings)]);
+
+// Each fixture type's switch bank, kept on the device for the next rig: a
+// preset, or which switches carry the address, their order, what they
+// count and where ON is. And the channel count of a type whose count the
+// patch does not give.
 function RenderBanks() {
   const texts = t();
   const fixtures = rig?.fixtures ?? [];
@@ -227,19 +264,38 @@ function RenderBanks() {
   const countUnknown = new Set(fixtures.flatMap((fixture) => (fixture.channels ? [] : [fixture.type])));
   bankList.replaceChildren(...types.map((type) => {
     const flags = banks.get(type) ?? 0;
-    const kind = make('select', {},
-      make('option', { value: 0, selected: !(flags & 1) }, texts.bankTen),
-      make('option', { value: 1, selected: !!(flags & 1) }, texts.bankNine));
-    const lessOne = make('input', { type: 'checkbox', checked: !!(flags & 2) });
-    const onDown = make('input', { type: 'checkbox', checked: !!(flags & 4) });
-    const changed = Dispatch(() => SetBank(type, Number(kind.value) | (lessOne.checked ? 2 : 0) | (onDown.checked ? 4 : 0)));
-    for (const input of [kind, lessOne, onDown]) input.addEventListener('change', changed);
-    kind.setAttribute('aria-label', `${texts.banks}: ${type}`);
-    const row = make('fieldset', {}, make('legend', {}, type), kind,
+    const bank = core.readBank(flags);
+    const preset = make('select', {},
+      ...PRESETS.map(([text, value]) => make('option', { value, selected: value === flags }, texts[text])));
+    if (!PRESETS.some(([, value]) => value === flags)) preset.append(make('option', { value: flags, selected: true }, texts.bankCustom));
+    preset.setAttribute('aria-label', `${texts.banks}: ${type}`);
+    const number = (value, min, max) => make('input', { type: 'number', inputMode: 'numeric', value, min, max, required: true });
+    const first = number(bank.first, 1, SWITCH_COUNT);
+    const last = number(bank.last, 1, SWITCH_COUNT);
+    const step = number(bank.step, 1, 512);
+    const box = (checked) => make('input', { type: 'checkbox', checked });
+    const lessOne = box(bank.lessOne);
+    const onDown = box(bank.onDown);
+    const reversed = box(bank.reversed);
+    preset.addEventListener('change', Dispatch(() => SetBank(type, Number(preset.value))));
+    const changed = Dispatch(() => {
+      const chosen = core.bankFlags({
+        first: first.valueAsNumber, last: last.valueAsNumber, reversed: reversed.checked,
+        lessOne: lessOne.checked, step: step.valueAsNumber, onDown: onDown.checked,
+      });
+      // A run backwards or out of S1-S10 is no bank: said at the field, kept from the rig.
+      last.setCustomValidity(chosen === null ? texts.bankCustom : '');
+      if (chosen !== null) return SetBank(type, chosen);
+    });
+    for (const input of [first, last, step, lessOne, onDown, reversed]) input.addEventListener('change', changed);
+    const row = make('fieldset', {}, make('legend', {}, type), preset,
       make('label', { className: 'tick' }, lessOne, texts.lessOne),
-      make('label', { className: 'tick' }, onDown, texts.onDown));
+      make('label', { className: 'tick' }, onDown, texts.onDown),
+      make('label', { className: 'tick' }, reversed, texts.reversed),
+      make('div', { className: 'run' }, make('label', {}, texts.runFrom, first), make('label', {}, texts.runTo, last),
+        make('label', {}, texts.step, step)));
     if (countUnknown.has(type)) {
-      const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512 });
+      const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512, className: 'channels' });
       count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
       row.append(make('label', {}, texts.typeChannels(type), count));
     }
@@ -301,13 +357,26 @@ function ShowTick(i, set) {
 async function OpenPatch(reading, name, file) {
   const texts = t();
   let patch;
+  let patchBanks;
   try {
     patch = await reading;
     if (patch.fixtures.length === 0) throw new PatchError('nothing', { file });
+    patchBanks = new Map();
     patch.fixtures = patch.fixtures.map((record) => {
+      const where = { file, line: record.line, fixture: record.line ? undefined : record.name };
       const at = core.readAddress(record.address);
-      if (!at) throw new PatchError('badAddress', { file, line: record.line, fixture: record.line ? undefined : record.name });
-      return { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
+      if (!at) throw new PatchError('badAddress', where);
+      // A bank the patch gives (a CSV of a rig handed on) is its type's.
+      if (record.bank) {
+        const flags = core.readBankText(record.bank);
+        if (flags === null) throw new PatchError('badBank', where);
+        if (!patchBanks.has(record.type)) patchBanks.set(record.type, flags);
+      }
+      const fixture = { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
+      for (const key of ['position', 'unit', 'x']) {
+        if (record[key] !== undefined && record[key] !== null && record[key] !== '') fixture[key] = record[key];
+      }
+      return fixture;
     });
   } catch (error) {
     if (!(error instanceof PatchError)) throw error;
@@ -317,11 +386,13 @@ async function OpenPatch(reading, name, file) {
   }
   if (ticks.size > 0 && !await Ask(texts.replaceAsk(ticks.size), texts.replace, texts.keep)) return false;
   const fixtures = patch.fixtures.map(({ set, ...fixture }) => fixture);
-  const next = { serial: newSerial(), name, fixtures };
+  // Where the patch says where its fixtures hang, the rig opens by position.
+  const next = { serial: newSerial(), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
   const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
-  await Keep(store.replace(next, nextTicks));
+  await Keep(store.replace(next, nextTicks, patchBanks));
   rig = next;
   ticks = new Set(nextTicks);
+  for (const [type, flags] of patchBanks) banks.set(type, flags);
   tabs.postMessage({ rig: true });
   Recompute();
   Render();
@@ -346,6 +417,10 @@ async function OpenLink(data) {
     return;
   }
   const { fixtures } = linked.rig;
+  if ([...linked.banks.values()].some((flags) => core.readBank(flags) === null)) {
+    await ShowMessage(texts.badLink);
+    return;
+  }
   if (rig && !await Ask(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length), t().replace, t().keep)) return;
   const next = { serial: newSerial(), ...linked.rig };
   await Keep(store.replace(next, linked.ticks, linked.banks));
@@ -360,7 +435,8 @@ async function OpenLink(data) {
 
 // The rig as the sheet prints it.
 const sheetRig = () => ({
-  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, flagsOf, switchesOf, texts: t(),
+  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, switchesOf, positionOf, texts: t(),
+  bankOf: (fixture) => core.readBank(flagsOf(fixture)),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
 let sheetModules = null; // [share.js, sheet.js] once loaded
@@ -393,7 +469,7 @@ async function DownloadCsv() {
   const unpatched = rig.fixtures.flatMap((fixture, i) => (fixture.address ? [] : [i]));
   const rows = [...order, ...unpatched].map((i) => {
     const fixture = rig.fixtures[i];
-    return { fixture, on: fixture.address ? switchesOf(fixture) : null, set: ticks.has(i) };
+    return { fixture, bank: core.bankText(flagsOf(fixture)), on: fixture.address ? switchesOf(fixture) : null, set: ticks.has(i) };
   });
   const base = rig.name.replace(/\.[a-z]{2,4}$/i, '').replace(/[\\/:*?"<>|\x00-\x1f]/g, '_') || 'rig';
   share.download(`${base}.csv`, share.rigCsv(rows), 'text/csv;charset=utf-8');
@@ -478,25 +554,26 @@ function ShowWalk(announce) {
   walkAt = Math.min(walkAt, order.length - 1);
   const i = order[walkAt];
   const fixture = rig.fixtures[i];
-  const flags = flagsOf(fixture);
+  const bank = core.readBank(flagsOf(fixture));
   const on = switchesOf(fixture);
   walkFixture.textContent = label(i);
-  walkPlace.textContent = `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`;
+  walkPlace.textContent = [positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
+    .filter(Boolean).join(' — ');
   const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
-    const fn = flags & 1 && col === SWITCH_COUNT - 1;
+    const fn = col + 1 < bank.first || col + 1 > bank.last;
     const isOn = on?.includes(col + 1);
     const shown = fn ? texts.function : row === 'on' ? (isOn ? 'ON' : '') : (on && !isOn ? 'OFF' : '');
     return make('td', { className: fn ? 'fn' : '' }, shown);
   }));
   const rows = [state('on'), state('off')];
-  if (flags & 4) rows.reverse();
+  if (bank.onDown) rows.reverse();
   walkGrid.replaceChildren(
     make('thead', {}, make('tr', {}, ...Array.from({ length: SWITCH_COUNT }, (_, col) => make('th', { scope: 'col' }, `S${col + 1}`)))),
     make('tbody', {}, ...rows));
   walkSet.checked = ticks.has(i);
   walkSet.disabled = on === null;
   if (announce) {
-    const said = on ? texts.switchesSaid(on) : texts.problem[3](label(i), fixture.address);
+    const said = on ? texts.switchesSaid(on) : ProblemText({ kind: core.bankFault(fixture.address, flagsOf(fixture)), fixture: i });
     announcer.textContent = texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said);
   }
 }
@@ -541,6 +618,7 @@ readButton.addEventListener('click', Dispatch(async () => {
 addForm.addEventListener('submit', Dispatch(AddFixtures));
 nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim()
   && SaveRig({ ...rig, name: nameInput.value.trim() })));
+sortSelect.addEventListener('change', Dispatch(() => rig && SaveRig({ ...rig, sortBy: sortSelect.value })));
 printButton.addEventListener('click', Dispatch(PrintSheet));
 csvButton.addEventListener('click', Dispatch(DownloadCsv));
 shareButton.addEventListener('click', Dispatch(ShareLink));
