@@ -81,13 +81,23 @@ std::optional<SwitchBank> SwitchBank::fromFlags(int flags)
 
 std::string bankText(const SwitchBank &bank)
 {
-    std::string text = "S" + std::to_string(bank.first) + "-S" + std::to_string(bank.last);
+    // Numbers of at most three digits, written by hand: the page's module
+    // stays free of the library's number formatting.
+    const auto number = [](int value) {
+        std::string digits;
+        do {
+            digits.insert(digits.begin(), char('0' + value % 10));
+            value /= 10;
+        } while (value > 0);
+        return digits;
+    };
+    std::string text = "S" + number(bank.first) + "-S" + number(bank.last);
     if (bank.reversed)
         text += " reversed";
     if (bank.addressLessOne)
         text += " address-1";
     if (bank.step != 1)
-        text += " step " + std::to_string(bank.step);
+        text += " step " + number(bank.step);
     if (bank.onDown)
         text += " ON down";
     return text;
@@ -95,54 +105,62 @@ std::string bankText(const SwitchBank &bank)
 
 std::optional<SwitchBank> readBankText(std::string_view text)
 {
-    std::vector<std::string> words;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto start = text.find_first_not_of(" \t", at);
-        if (start == std::string_view::npos)
-            break;
+    // One word at a time, compared without regard to case.
+    const auto nextWord = [&text]() {
+        const auto start = std::min(text.find_first_not_of(" \t"), text.size());
         const auto end = std::min(text.find_first_of(" \t", start), text.size());
-        std::string word(text.substr(start, end - start));
-        for (char &ch : word)
-            ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-        words.push_back(std::move(word));
-        at = end;
-    }
-    SwitchBank bank;
-    std::size_t next = 0;
-    const auto take = [&](std::string_view word) {
-        if (next < words.size() && words[next] == word) {
-            ++next;
-            return true;
-        }
-        return false;
+        const std::string_view word = text.substr(start, end - start);
+        text.remove_prefix(end);
+        return word;
     };
-    if (words.empty())
+    const auto same = [](std::string_view word, std::string_view lower) {
+        if (word.size() != lower.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char ch = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+            if (ch != lower[i])
+                return false;
+        }
+        return true;
+    };
+    SwitchBank bank;
+    std::string_view word = nextWord();
+    if (word.empty())
         return bank;
-    // The run first, as "s4-s10".
-    const std::string &run = words[next++];
-    const auto dash = run.find('-');
-    if (run.size() < 5 || run[0] != 's' || dash == std::string::npos || dash + 1 >= run.size() || run[dash + 1] != 's')
+    // The run first, as "S4-S10".
+    const auto dash = word.find('-');
+    if (word.size() < 5 || (word[0] != 'S' && word[0] != 's') || dash == std::string_view::npos || dash + 2 >= word.size()
+        || (word[dash + 1] != 'S' && word[dash + 1] != 's'))
         return std::nullopt;
-    const auto first = readNumber(std::string_view(run).substr(1, dash - 1));
-    const auto last = readNumber(std::string_view(run).substr(dash + 2));
+    const auto first = readNumber(word.substr(1, dash - 1));
+    const auto last = readNumber(word.substr(dash + 2));
     if (!first || !last)
         return std::nullopt;
     bank.first = *first;
     bank.last = *last;
-    bank.reversed = take("reversed");
-    bank.addressLessOne = take("address-1");
-    if (take("step")) {
-        const auto step = next < words.size() ? readNumber(words[next++]) : std::nullopt;
+    word = nextWord();
+    if (same(word, "reversed")) {
+        bank.reversed = true;
+        word = nextWord();
+    }
+    if (same(word, "address-1")) {
+        bank.addressLessOne = true;
+        word = nextWord();
+    }
+    if (same(word, "step")) {
+        const auto step = readNumber(nextWord());
         if (!step)
             return std::nullopt;
         bank.step = *step;
+        word = nextWord();
     }
-    if (take("on")) {
-        if (!take("down"))
+    if (same(word, "on")) {
+        if (!same(nextWord(), "down"))
             return std::nullopt;
         bank.onDown = true;
+        word = nextWord();
     }
-    if (next != words.size() || !bank.valid())
+    if (!word.empty() || !bank.valid())
         return std::nullopt;
     return bank;
 }

@@ -64,6 +64,39 @@ const CSV = [
     text: 'Unit;Name;Type;Start\n1;FOH left;Spot 575;1\n',
     fixtures: [fixture('1', 'FOH left', '1', 0, { type: 'Spot 575' })],
   },
+  {
+    name: 'ChamSys MagicQ: head numbers without their zeros, universe-address',
+    text: 'Headno,Headname,Dmxno,Headtype,Gel,Pinv,Tinv,Swap\n0005,Finger L,1-005,Generic Dimmer,R59 Indigo,no,no,no\n',
+    fixtures: [fixture('5', 'Finger L', '1-005', 0, { type: 'Generic Dimmer' })],
+  },
+  {
+    name: 'grandMA2: the fixture ID, else the channel ID marked as one; the layer is the position',
+    text: 'Fix ID;Ch ID;Name;Fixture Type;Patch;Layer\n1;;Spot 1;3 Mac 250+ Mode 2;1.001;Truss 1\n;1;Dim 1;1 Dimmer;2.001;Truss 1\n',
+    fixtures: [fixture('1', 'Spot 1', '1.001', 0, { type: '3 Mac 250+ Mode 2', position: 'Truss 1' }),
+      fixture('Ch 1', 'Dim 1', '2.001', 0, { type: '1 Dimmer', position: 'Truss 1' })],
+  },
+  {
+    name: 'Vectorworks and Lightwright: the console\'s channel is the ID, the unit number the position\'s',
+    text: 'Position\tUnit Number\tInstrument Type\tPurpose\tChannel\tUniverse\tDMX Address\tUID\n'
+      + '1st Electric\t3\tSource Four 26°\tFront wash\t101\t1\t5\t1.1\n',
+    fixtures: [fixture('101', 'Front wash', '1.5', 0, { type: 'Source Four 26°', position: '1st Electric', unit: '3' })],
+  },
+  {
+    name: 'WYSIWYG: Patch Universe and Patch Address',
+    text: 'Type,Patch Universe,Patch Address\nMAC Aura,2,17\n',
+    fixtures: [fixture('', '', '2.17', 0, { type: 'MAC Aura' })],
+  },
+  {
+    name: 'Capture: Channel, Patch and Fixture (the type)',
+    text: 'Channel,Patch,Fixture\n12,1.100,MAC Viper\n',
+    fixtures: [fixture('12', '', '1.100', 0, { type: 'MAC Viper' })],
+  },
+  {
+    name: 'a rig\'s own CSV read back: its position, unit and switch bank',
+    text: 'ID,Name,Universe,Address,Channels,Position,Unit Number,Switch bank,Switches ON,Set\n'
+      + '1,Dim,1,5,4,Pipe 1,2,S4-S10 reversed address-1 step 4,S10,yes\n',
+    fixtures: [fixture('1', 'Dim', '1.5', 4, { position: 'Pipe 1', unit: '2', bank: 'S4-S10 reversed address-1 step 4', set: true })],
+  },
 ];
 
 const CSV_ERRORS = [

@@ -164,3 +164,29 @@ ${namespace ? '<!DOCTYPE Workspace>\n<Workspace xmlns="http://www.qlcplus.org/Wo
 </Workspace>
 `;
 }
+
+// grandMA2's XML export of fixture layers: layers [{ name, fixtures: [{ name,
+// fixtureId, channelId, type: [number, name], subs: [{ address, channels, x }] }] }],
+// with the byte order mark and stylesheet instruction the console writes.
+export function ma2(layers) {
+  const sub = (s, i) => `
+      <SubFixture index="${i}" react_to_grandmaster="true" color="ffffff">
+        ${s.address === undefined ? '' : `<Patch><Address>${s.address}</Address></Patch>`}
+        <AbsolutePosition><Location x="${s.x ?? 0}" y="0" z="5"/><Rotation x="0" y="0" z="0"/></AbsolutePosition>
+        ${Array.from({ length: s.channels ?? 1 }, (_, c) => `<Channel index="${c}"/>`).join('')}
+      </SubFixture>`;
+  const fixture = (f, i) => `
+    <Fixture index="${i}" name="${escapeXml(f.name)}"${f.fixtureId ? ` fixture_id="${f.fixtureId}"` : ''}${f.channelId ? ` channel_id="${f.channelId}"` : ''}>
+      ${f.type ? `<FixtureType name="${escapeXml(`${f.type[0]} ${f.type[1]}`)}"><No>${f.type[0]}</No></FixtureType>` : ''}
+      ${(f.subs ?? []).map(sub).join('')}
+    </Fixture>`;
+  return `\ufeff<?xml version="1.0" encoding="utf-8"?>
+<?xml-stylesheet type="text/xsl" href="styles/layers@html@default.xsl"?>
+<?xml-stylesheet type="text/xsl" href="styles/layers@executorsheet.xsl" alternate="yes"?>
+<MA xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://schemas.malighting.de/grandma2/xml/MA" xsi:schemaLocation="http://schemas.malighting.de/grandma2/xml/MA http://schemas.malighting.de/grandma2/xml/3.9.60/MA.xsd" major_vers="3" minor_vers="9" stream_vers="60">
+  <Info datetime="2027-01-03T10:00:00" showfile="test show"/>${layers.map((layer, i) => `
+  <Layer index="${i}" name="${escapeXml(layer.name)}">${layer.fixtures.map(fixture).join('')}
+  </Layer>`).join('')}
+</MA>
+`;
+}

@@ -14,9 +14,9 @@ import { deflateRawSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { SITE, openSite } from './site.mjs';
 import { serve } from './serve.mjs';
-import { gdtf, mvr, qxw, zip } from './patchfiles.mjs';
+import { gdtf, ma2, mvr, qxw, zip } from './patchfiles.mjs';
 import {
-  switches, row, rigShown, openRig, settled, paste, openFile, takeMessage, readRig, readProblems, announced, setBank,
+  switches, row, rigShown, openRig, settled, paste, openFile, takeMessage, readRig, readProblems, announced, setBank, chooseOrder,
 } from './rigpage.mjs';
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -46,8 +46,8 @@ const BOMB = zip([{ name: 'GeneralSceneDescription.xml', data: Buffer.alloc(70 *
 
 // What cannot be read, and what the page says of it (in English).
 const BAD = [
-  { name: 'a picture', file: ['photo.png', PNG], message: 'This is not a patch (MVR, QLC+ workspace or CSV) (photo.png).' },
-  { name: 'a PDF', file: ['plan.pdf', PDF], message: 'This is not a patch (MVR, QLC+ workspace or CSV) (plan.pdf).' },
+  { name: 'a picture', file: ['photo.png', PNG], message: 'This is not a patch (MVR, QLC+ workspace, grandMA2 XML, USITT ASCII or CSV) (photo.png).' },
+  { name: 'a PDF', file: ['plan.pdf', PDF], message: 'This is not a patch (MVR, QLC+ workspace, grandMA2 XML, USITT ASCII or CSV) (plan.pdf).' },
   { name: 'a damaged zip', file: ['rig.mvr', mvr(MVR_FIXTURES, MVR_TYPES).subarray(0, 300)], message: 'The archive is damaged (rig.mvr).' },
   { name: 'a zip that inflates past 64 MiB', file: ['bomb.mvr', BOMB], message: 'The archive unpacks to more than 64 MiB (bomb.mvr).' },
   { name: 'an MVR without its scene', file: ['empty.mvr', mvr([], MVR_TYPES, { scene: false })],
@@ -57,13 +57,21 @@ const BAD = [
   { name: 'XML with entities', paste: '<?xml version="1.0"?>\n<!DOCTYPE Workspace [\n <!ENTITY a "aaaaaaaaaa">\n <!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">\n]>\n<Workspace><Engine>&b;</Engine></Workspace>\n',
     message: 'The XML declares entities, which a patch never needs.' },
   { name: 'an XML document that is no workspace', file: ['page.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>'],
-    message: 'This is not a patch (MVR, QLC+ workspace or CSV) (page.svg).' },
+    message: 'This is not a patch (MVR, QLC+ workspace, grandMA2 XML, USITT ASCII or CSV) (page.svg).' },
   { name: 'a CSV without an address column', paste: 'ID,Name,Channels\n1,Spot,16\n',
     message: 'No address column (Address, DMX, Start, Adresse ...) in the header row (line 1).' },
   { name: 'a row whose address is not a number', paste: 'ID,Address\n1,1\n2,two\n3,3\n', message: 'An address that is not one (line 3).' },
   { name: 'an address past its universe in a workspace', file: ['far.qxw', qxw([{ id: 0, name: 'Far', universe: 0, address: 600, channels: 1 }])],
     message: 'An address that is not one (far.qxw, fixture “Far”).' },
   { name: '100,000 rows', rows: 100000, message: 'More than 10,240 fixtures (many.csv).' },
+  { name: 'a USITT patch line that is no record', paste: 'Ident 3:0\nPATCH 1 7<47\n', message: 'A line that is no record of the patch (line 2).' },
+  { name: 'a USITT address that is not a number', paste: 'Ident 3:0\n$Patch 1 1 x 0 1\n', message: 'An address that is not one (line 2).' },
+  { name: 'a USITT channel whose personality is missing', paste: 'Ident 3:0\n$Personality 2\n$Patch 1 9 1 0 1\n',
+    message: 'A channel whose personality is missing (line 3).' },
+  { name: 'a grandMA2 fixture without its type', file: ['layers.xml', ma2([{ name: 'L', fixtures: [{ name: 'X', fixtureId: 1, subs: [{ address: 1 }] }] }])],
+    message: 'A fixture without its fixture type (layers.xml, fixture “X”).' },
+  { name: 'a grandMA2 address that is not a number', file: ['layers.xml', ma2([{ name: 'L', fixtures: [{ name: 'Y', fixtureId: 1, type: [1, 'T'], subs: [{ address: '1.5' }] }] }])],
+    message: 'An address that is not one (layers.xml, fixture “Y”).' },
   { name: 'a 50 MB file', megabytes: 50, message: 'The file is larger than 16 MiB (big.csv).' },
 ];
 
@@ -102,14 +110,81 @@ for (const engine of ENGINES) {
       }
     });
 
+    test('a rig from grandMA2\'s XML: fixture and channel IDs apart, by layer and x, virtual channels confirmed per type', async () => {
+      await openFile(page, 'layers.xml', ma2([
+        { name: 'Truss 1', fixtures: [
+          { name: 'Spot 1', fixtureId: 1, type: [3, 'Mac 250+ Mode 2'], subs: [{ address: 1, channels: 14, x: 2 }] },
+          { name: 'Spot 2', fixtureId: 2, type: [3, 'Mac 250+ Mode 2'], subs: [{ address: 15, channels: 14, x: -2 }] },
+        ] },
+        { name: 'Floor', fixtures: [
+          // Three DMX channels each, and the console's virtual dimmer listed with them.
+          { name: 'LED 1', channelId: 1, type: [4, 'RGB'], subs: [{ address: 513, channels: 4 }] },
+          { name: 'LED 2', channelId: 2, type: [4, 'RGB'], subs: [{ address: 516, channels: 4 }] },
+          // Its first patched instance gives its address.
+          { name: 'Ring', fixtureId: 5, type: [5, 'Ring'], subs: [{ channels: 1 }, { address: 1030, channels: 2 }, { address: 1040, channels: 2 }] },
+          { name: 'Spare', fixtureId: 6, type: [4, 'RGB'], subs: [{ address: 0, channels: 4 }] },
+          // Fixture 1 and channel 1 are two fixtures, not one ID twice.
+          { name: 'Fog', fixtureId: 7, channelId: 1, type: [6, 'Fog'], subs: [{ address: 600, channels: 1 }] },
+        ] },
+      ]));
+      const unknown = (id, name, universe, address, position) => [id, name, universe, address, '?', switches(address), false, position];
+      assert.deepEqual(await readRig(page), [
+        unknown('2', 'Spot 2', 1, 15, 'Truss 1'), unknown('1', 'Spot 1', 1, 1, 'Truss 1'),
+        unknown('5', 'Ring', 3, 6, 'Floor'), unknown('7', 'Fog', 2, 88, 'Floor'),
+        unknown('Ch 1', 'LED 1', 2, 1, 'Floor'), unknown('Ch 2', 'LED 2', 2, 4, 'Floor'),
+      ]);
+      assert.deepEqual(await page.evaluate(() => document.getElementById('NotPatched').textContent), '6 Spare');
+      // No overlap made of the listed channels: each count is the technician's to confirm.
+      const problems = await readProblems(page);
+      assert.ok(problems.every((problem) => problem.endsWith('channel count not known')), problems.join('\n'));
+      assert.equal(problems.length, 7); // Spare's too, not patched
+      const rgb = await page.evaluate(() => {
+        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === 'RGB');
+        return { label: set.querySelector('input.channels').parentElement.textContent, offered: set.querySelector('input.channels').placeholder };
+      });
+      assert.deepEqual(rgb, { label: 'Channels of RGB (the console lists 4, virtual ones among them)', offered: '4' });
+      await page.evaluate(() => {
+        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === 'RGB');
+        const count = set.querySelector('input.channels');
+        count.value = '3';
+        count.dispatchEvent(new Event('change'));
+      });
+      await page.waitFor(() => document.querySelectorAll('#Problems li').length === 4);
+      assert.deepEqual((await readRig(page)).slice(4).map((fixture) => fixture[4]), ['3 (1–3)', '3 (4–6)']);
+    });
+
+    test('a rig from USITT ASCII: Eos\' own patch with personalities and parts, a conventional patch, Latin-1', async () => {
+      const show = [
+        'Ident 3:0', 'Manufacturer ETC', 'Console Eos', '! a comment line', 'Clear Patch',
+        'PATCH 1 7<47@HFF 8<61@HFF 200<171@HFF 200<172@100%', '',
+        '$Personality 12', '  $$Manuf Martin', '  $$Model MAC Aura', '  $$Footprint 14',
+        '$Patch 101 12 1025 0 1', '  Text SR wash', '  $$Position 1.5 2 6',
+        '$Patch 101 12 1039 0 2 ! a cell of 101, not a fixture',
+        '$Patch 102 12 0 0 1', '$Patch 103,12,1053,0,1', '  Text B\u00fchne', '  $$UText W\u00e4sche',
+        'ENDDATA', '$Patch 999 12 1 0 1',
+      ].join('\r\n');
+      await openFile(page, 'show.asc', Buffer.from(show, 'latin1'));
+      assert.deepEqual(await readRig(page), [
+        row('7', 'Dimmer 47', 1, 47, 1), row('8', 'Dimmer 61', 1, 61, 1),
+        row('200', 'Dimmer 171', 1, 171, 1), row('200 (2)', 'Dimmer 172', 1, 172, 1),
+        row('101', 'SR wash', 3, 1, 14), row('103', 'Wäsche', 3, 29, 14),
+      ]);
+      assert.deepEqual(await page.evaluate(() => document.getElementById('NotPatched').textContent), '102 Martin MAC Aura');
+      assert.deepEqual(await readProblems(page), ['None.']);
+    });
+
     test('a rig from an MVR file: nested fixtures, channel counts from their GDTF modes, a missing type asked for', async () => {
       await openFile(page, 'Show.mvr', mvr(MVR_FIXTURES, MVR_TYPES));
+      // By position, as the scene gives positions: the layer, then the group, then the truss in it.
+      assert.equal(await page.evaluate(() => document.getElementById('RigOrder').value), 'position');
       assert.deepEqual(await readRig(page), [
-        row('1', 'Spot 1', 1, 1, 4), // the virtual channel and the second break do not count
-        row('2', 'Spot 2', 1, 5, 24),
-        ['20', 'Strobe', 2, 400, '?', switches(400), false], // its GDTF file is missing
-        row('11', 'Wash 1', 3, 1, 8),
+        [...row('1', 'Spot 1', 1, 1, 4), 'Stage'], // the virtual channel and the second break do not count
+        ['20', 'Strobe', 2, 400, '?', switches(400), false, 'Stage'], // its GDTF file is missing
+        [...row('2', 'Spot 2', 1, 5, 24), 'Stage / Front'],
+        [...row('11', 'Wash 1', 3, 1, 8), 'Stage / Front / Truss 1'],
       ]);
+      await chooseOrder(page, 'address');
+      assert.deepEqual((await readRig(page)).map(([id]) => id), ['1', '2', '20', '11']);
       assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#NotPatched li')].map((item) => item.textContent)),
         ['13 Wash 3', '12 Wash 2']);
       assert.deepEqual(await readProblems(page), ['20 Strobe: channel count not known']);
@@ -120,7 +195,7 @@ for (const engine of ENGINES) {
         count.dispatchEvent(new Event('change'));
       });
       await page.waitFor(() => document.querySelector('#RigTable tbody tr:nth-child(3) td:nth-child(5)').textContent !== '?');
-      assert.deepEqual((await readRig(page))[2], row('20', 'Strobe', 2, 400, 12));
+      assert.deepEqual((await readRig(page))[2], [...row('20', 'Strobe', 2, 400, 12), 'Stage']);
       assert.deepEqual(await readProblems(page), ['None.']);
     });
 

@@ -88,3 +88,13 @@ export async function setBank(page, type, { nine = false, lessOne = false, down 
     return set && !set.querySelector('input[type=number]').matches(':focus');
   }, type);
 }
+
+// The list's order chosen: 'address' or 'position'.
+export async function chooseOrder(page, order) {
+  await page.evaluate((order) => {
+    const select = document.getElementById('RigOrder');
+    select.value = order;
+    select.dispatchEvent(new Event('change'));
+  }, order);
+  await page.waitFor((order) => document.getElementById('RigTable').dataset.order === order, order);
+}

@@ -50,14 +50,39 @@ export async function readMvr(blob, file) {
       }
     }
     const name = fixture.getAttribute('name') ?? '';
-    fixtures.push({
+    const record = {
       id: childText(fixture, 'FixtureID'),
       name,
       type: gdtfFile.replace(/\.gdtf$/i, '') || name,
       address,
       channels: types.get(gdtfFile).get(childText(fixture, 'GDTFMode')) ?? 0,
       set: false,
-    });
+    };
+    const position = positionOf(fixture);
+    if (position) record.position = position;
+    const x = xOf(fixture);
+    if (x !== null) record.x = x;
+    fixtures.push(record);
   }
   return { fixtures };
+}
+
+// Where a fixture hangs: its layer, and the groups and trusses it sits in,
+// outermost first, by name.
+function positionOf(fixture) {
+  const names = [];
+  for (let parent = fixture.parentElement; parent; parent = parent.parentElement) {
+    if (['Layer', 'GroupObject', 'Truss'].includes(parent.localName) && parent.getAttribute('name')) {
+      names.unshift(parent.getAttribute('name'));
+    }
+  }
+  return names.join(' / ');
+}
+
+// Its place along its position's x, in millimetres: the offset of its
+// Matrix ({u}{v}{w}{o}), null where it has none.
+function xOf(fixture) {
+  const offset = childText(fixture, 'Matrix').match(/\{([^}]*)\}\s*$/)?.[1].split(',')[0];
+  const x = Number(offset);
+  return offset !== undefined && offset.trim() !== '' && Number.isFinite(x) ? x : null;
 }

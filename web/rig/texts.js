@@ -64,6 +64,7 @@ export const TEXTS = {
       : `${on.map((s) => `S${s}`).join(' ')} ON, all others OFF`),
     unknownChannels: 'channel count not known: enter it for its type',
     typeChannels: (type) => `Channels of ${type}`,
+    typeChannelsListed: (type, listed) => `Channels of ${type} (the console lists ${listed}, virtual ones among them)`,
     // Short, on the fixture's row; the list of problems says it whole.
     note: { 1: 'shares channels', 2: 'past 512', 3: 'cannot be set', 4: 'same ID', 5: 'channels?', 6: 'not a step' },
     problem: {
@@ -75,7 +76,7 @@ export const TEXTS = {
       6: (a, address, step) => `${a}: address ${address} is not the start of a step of ${step} channels`,
     },
     error: {
-      notPatch: 'This is not a patch (MVR, QLC+ workspace or CSV)',
+      notPatch: 'This is not a patch (MVR, QLC+ workspace, grandMA2 XML, USITT ASCII or CSV)',
       damagedZip: 'The archive is damaged',
       tooLarge: 'The archive unpacks to more than 64 MiB',
       fileTooLarge: 'The file is larger than 16 MiB',
@@ -86,6 +87,10 @@ export const TEXTS = {
       badAddress: 'An address that is not one',
       badChannels: 'A channel count that is not a number',
       badBank: 'A switch bank that is not one',
+      badRecord: 'A line that is no record of the patch',
+      badId: 'An ID that is not a number',
+      noType: 'A fixture without its fixture type',
+      noPersonality: 'A channel whose personality is missing',
       tooManyFixtures: 'More than 10,240 fixtures',
       nothing: 'No fixtures in it',
       storage: 'The rig could not be kept on this device',
@@ -156,6 +161,7 @@ export const TEXTS = {
       : `${on.map((s) => `S${s}`).join(' ')} ON, alle anderen OFF`),
     unknownChannels: 'Kanalzahl unbekannt: für seinen Typ eingeben',
     typeChannels: (type) => `Kanäle von ${type}`,
+    typeChannelsListed: (type, listed) => `Kanäle von ${type} (das Pult listet ${listed}, virtuelle darunter)`,
     // Short, on the fixture's row; the list of problems says it whole.
     note: { 1: 'teilt Kanäle', 2: 'über 512', 3: 'nicht einstellbar', 4: 'gleiche ID', 5: 'Kanäle?', 6: 'kein Schrittanfang' },
     problem: {
@@ -167,7 +173,7 @@ export const TEXTS = {
       6: (a, address, step) => `${a}: Adresse ${address} ist kein Anfang eines Schritts von ${step} Kanälen`,
     },
     error: {
-      notPatch: 'Das ist kein Patch (MVR, QLC+-Workspace oder CSV)',
+      notPatch: 'Das ist kein Patch (MVR, QLC+-Workspace, grandMA2-XML, USITT-ASCII oder CSV)',
       damagedZip: 'Das Archiv ist beschädigt',
       tooLarge: 'Das Archiv entpackt sich zu mehr als 64 MiB',
       fileTooLarge: 'Die Datei ist größer als 16 MiB',
@@ -178,6 +184,10 @@ export const TEXTS = {
       badAddress: 'Eine Adresse, die keine ist',
       badChannels: 'Eine Kanalzahl, die keine Zahl ist',
       badBank: 'Eine Schalterbank, die keine ist',
+      badRecord: 'Eine Zeile, die kein Eintrag des Patches ist',
+      badId: 'Eine ID, die keine Zahl ist',
+      noType: 'Ein Gerät ohne seinen Gerätetyp',
+      noPersonality: 'Ein Kanal, dessen Personality fehlt',
       tooManyFixtures: 'Mehr als 10.240 Geräte',
       nothing: 'Keine Geräte darin',
       storage: 'Das Rig konnte auf diesem Gerät nicht gespeichert werden',
@@ -248,6 +258,7 @@ export const TEXTS = {
       : `${on.map((s) => `S${s}`).join(' ')} ON, tous les autres OFF`),
     unknownChannels: 'nombre de canaux inconnu : saisissez-le pour son type',
     typeChannels: (type) => `Canaux de ${type}`,
+    typeChannelsListed: (type, listed) => `Canaux de ${type} (la console en liste ${listed}, virtuels compris)`,
     // Short, on the fixture's row; the list of problems says it whole.
     note: { 1: 'canaux partagés', 2: 'au-delà de 512', 3: 'non réglable', 4: 'même ID', 5: 'canaux ?', 6: 'hors pas' },
     problem: {
@@ -259,7 +270,7 @@ export const TEXTS = {
       6: (a, address, step) => `${a} : l’adresse ${address} n’est pas le début d’un pas de ${step} canaux`,
     },
     error: {
-      notPatch: 'Ce n’est pas un patch (MVR, espace de travail QLC+ ou CSV)',
+      notPatch: 'Ce n’est pas un patch (MVR, espace de travail QLC+, XML grandMA2, USITT ASCII ou CSV)',
       damagedZip: 'L’archive est endommagée',
       tooLarge: 'L’archive se décompresse en plus de 64 Mio',
       fileTooLarge: 'Le fichier dépasse 16 Mio',
@@ -270,6 +281,10 @@ export const TEXTS = {
       badAddress: 'Une adresse qui n’en est pas une',
       badChannels: 'Un nombre de canaux qui n’est pas un nombre',
       badBank: 'Un bloc d’interrupteurs qui n’en est pas un',
+      badRecord: 'Une ligne qui n’est pas un enregistrement du patch',
+      badId: 'Un ID qui n’est pas un nombre',
+      noType: 'Un projecteur sans son type',
+      noPersonality: 'Un circuit dont la personnalité manque',
       tooManyFixtures: 'Plus de 10 240 projecteurs',
       nothing: 'Aucun projecteur dedans',
       storage: 'Le parc n’a pas pu être gardé sur cet appareil',

@@ -185,7 +185,7 @@ function Render() {
   const positioned = rig?.fixtures.some((fixture) => fixture.position) ?? false;
   headRow.lastChild.hidden = !positioned;
   sortSelect.parentElement.hidden = !positioned;
-  sortSelect.value = rig?.sortBy ?? 'address';
+  sortSelect.value = table.dataset.order = rig?.sortBy ?? 'address';
   RenderSummary();
   problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
     make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },
@@ -295,9 +295,12 @@ function RenderBanks() {
       make('div', { className: 'run' }, make('label', {}, texts.runFrom, first), make('label', {}, texts.runTo, last),
         make('label', {}, texts.step, step)));
     if (countUnknown.has(type)) {
-      const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512, className: 'channels' });
+      // What the patch lists but does not give for certain (grandMA2's
+      // channels, its virtual ones among them) is offered, to be confirmed.
+      const listed = fixtures.find((fixture) => fixture.type === type && fixture.listedChannels)?.listedChannels;
+      const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512, className: 'channels', placeholder: listed ?? '' });
       count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
-      row.append(make('label', {}, texts.typeChannels(type), count));
+      row.append(make('label', {}, listed ? texts.typeChannelsListed(type, listed) : texts.typeChannels(type), count));
     }
     return row;
   }));
@@ -373,7 +376,7 @@ async function OpenPatch(reading, name, file) {
         if (!patchBanks.has(record.type)) patchBanks.set(record.type, flags);
       }
       const fixture = { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
-      for (const key of ['position', 'unit', 'x']) {
+      for (const key of ['position', 'unit', 'x', 'listedChannels']) {
         if (record[key] !== undefined && record[key] !== null && record[key] !== '') fixture[key] = record[key];
       }
       return fixture;
