@@ -144,6 +144,8 @@ describe('zip', () => {
     { name: 'no end record', bytes: () => Buffer.from('PK\x03\x04 nothing more') },
     { name: 'cut short', bytes: () => zip([{ name: 'a', data: 'x'.repeat(1000) }]).subarray(0, 40) },
     { name: 'directory pointing past the file', bytes: () => { const b = zip([{ name: 'a', data: 'x' }]); b.writeUInt32LE(1e6, b.length - 6); return b; } },
+    // The name's length in the directory entry reaches past the directory (found by the fuzzer).
+    { name: 'a name past the directory', bytes: () => { const b = zip([{ name: 'a', data: 'x' }]); b.writeUInt16LE(5000, b.length - 22 - 47 + 28); return b; } },
   ];
   for (const { name, bytes } of DAMAGED) {
     test(`damaged: ${name}`, async () => {

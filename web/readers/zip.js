@@ -45,6 +45,7 @@ export async function openZip(source, file, budget = { left: LIMITS.inflatedByte
   for (let index = 0; index < count; ++index) {
     if (at + 46 > directory.byteLength || directory.getUint32(at, true) !== 0x02014b50) throw damaged();
     const nameLength = directory.getUint16(at + 28, true);
+    if (at + 46 + nameLength > directory.byteLength) throw damaged(); // a name past the directory's end
     const name = fromUtf8.decode(new Uint8Array(directory.buffer, directory.byteOffset + at + 46, nameLength));
     entries.set(name, {
       name,
