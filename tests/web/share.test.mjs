@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
-import { openFile, openRig, paste, readRig, setBank, takeMessage } from './rigpage.mjs';
+import { openFile, openRig, paste, readProblems, readRig, setBank, takeMessage } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
@@ -417,6 +417,49 @@ for (const engine of ENGINES) {
           assert.equal(pages.filter((text) => row.test(text)).length, 1, `${format}: fixture ${101 + i}`);
         }
       }
+    });
+
+    test('the sheet draws every kind of switch bank as a model of the bank reads it: a run, reversed, stepped, ON down', async () => {
+      // Banks as a rig's own CSV carries them; each fixture's switches as a
+      // technician reads them: the pattern of the run whose weights, times
+      // the step, plus one where it counts address − 1, make the address.
+      const BANKS_DRAWN = [
+        ['Dim', 'S4-S10 reversed address-1 step 4', [1, 5, 13, 509]],
+        ['Rev', 'S1-S10 reversed', [1, 100, 512]],
+        ['Run', 'S2-S9 ON down', [3, 255]],
+      ];
+      const model = (text, address) => {
+        const [, first, last] = text.match(/^S(\d+)-S(\d+)/).map(Number);
+        const step = Number(text.match(/step (\d+)/)?.[1] ?? 1);
+        const lessOne = text.includes('address-1') ? 1 : 0;
+        for (let pattern = 0; pattern < 1 << (last - first + 1); ++pattern) {
+          const on = [];
+          let value = 0;
+          for (let number = first; number <= last; ++number) {
+            if (!(pattern & (1 << (number - first)))) continue;
+            on.push(number);
+            value += 1 << (text.includes('reversed') ? last - number : number - first);
+          }
+          if (value * step + lessOne === address) return { on, first, last, down: text.includes('ON down') };
+        }
+        return null;
+      };
+      const rows = BANKS_DRAWN.flatMap(([type, bank, addresses], universe) => addresses.map((address) => [type, bank, address, universe + 1]));
+      await paste(page, `ID,Name,Type,Universe,Address,Channels,Switch bank\n${rows.map(([type, bank, address, universe], i) =>
+        `${i + 1},${type} ${i + 1},${type},${universe},${address},1,${bank}`).join('\n')}\n`);
+      const pdf = join(folder, 'banks.pdf');
+      await printSheet(page, pdf);
+      assert.deepEqual(await page.evaluate(() => [...new Set([...document.querySelectorAll('#Sheet td.bank')].map((cell) => cell.textContent))]),
+        ['S4–S10 · reversed · −1 · step 4 · ON up', '10 · reversed · ON up', 'S2–S9 · ON down']);
+      const drawn = readDrawings(pdf, rows.map((_, i) => String(i + 1)), folder);
+      rows.forEach(([, bank, address], i) => {
+        const { on, first, last, down } = model(bank, address);
+        assert.deepEqual(drawn[i + 1], down ? { upper: [], lower: on } : { upper: on, lower: [] }, `${bank}, address ${address}`);
+        for (const col of drawn[i + 1].upper.concat(drawn[i + 1].lower)) {
+          assert.ok(col >= first && col <= last, `${bank}, address ${address}: function switch ${col} filled`);
+        }
+      });
+      assert.deepEqual(await readProblems(page), ['None.']);
     });
   });
 }

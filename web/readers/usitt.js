@@ -34,7 +34,8 @@ export function readUsitt(text, file) {
   const lines = text.split(/\r?\n/);
   for (let index = 0; index < lines.length; ++index) {
     const line = index + 1;
-    const record = lines[index].replace(/!.*/, '').trim();
+    const bang = lines[index].indexOf('!');
+    const record = (bang < 0 ? lines[index] : lines[index].slice(0, bang)).trim();
     if (record === '') continue;
     const [word, ...fields] = record.split(DELIMITERS);
     const keyword = word.toLowerCase();
@@ -43,7 +44,7 @@ export function readUsitt(text, file) {
     // before it; any other record ends the block.
     const sub = keyword.startsWith('$$') || keyword === 'text';
     if (!sub) personality = patched = null;
-    const rest = record.slice(word.length).replace(/^[\s,/<>=@]+/, '').trim();
+    const rest = () => record.slice(word.length).replace(/^[\s,/<>=@]+/, '');
     switch (keyword) {
       case 'clear':
         // Clear Patch: what was patched before is gone.
@@ -85,10 +86,10 @@ export function readUsitt(text, file) {
         personalities.set(idOf(fields[0]), personality);
         break;
       case '$$manuf':
-        if (personality) personality.maker = rest;
+        if (personality) personality.maker = rest();
         break;
       case '$$model':
-        if (personality) personality.model = rest;
+        if (personality) personality.model = rest();
         break;
       case '$$footprint':
         if (personality) {
@@ -97,10 +98,10 @@ export function readUsitt(text, file) {
         }
         break;
       case 'text':
-        if (patched && !patched.unicode) patched.name = rest;
+        if (patched && !patched.unicode) patched.name = rest();
         break;
       case '$$utext':
-        if (patched) { patched.name = rest; patched.unicode = true; }
+        if (patched) { patched.name = rest(); patched.unicode = true; }
         break;
       case '$$position': {
         const x = Number(fields[0]);

@@ -3,15 +3,20 @@
 // - reading an MVR file of 2.7 MB (76 fixtures of 5 types, each type's GDTF
 //   file with 0.5 MB of models) against the browser alone inflating and
 //   parsing the same archive's XML (DecompressionStream and DOMParser);
-// - a rig of 10,240 fixtures (twenty full universes) against a rig of 10: a
-//   tick, the walk's next fixture, and opening the rig view, each from the
-//   action until the frame after it is painted.
+// - reading grandMA2's XML export of 10,240 fixtures against the browser's
+//   DOMParser alone on the same text;
+// - reading a USITT ASCII patch of 10,240 $Patch records against splitting
+//   the same text into lines and words;
+// - a rig of 10,240 fixtures (twenty full universes, on positions of 16)
+//   against a rig of 10: a tick, the walk's next fixture by position,
+//   changing the order, and opening the rig view, each from the action
+//   until the frame after it is painted.
 // Medians of ROUNDS turns, the two sides in turn.
 //   node tests/bench/web/rig.mjs      (after scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
 import { serve } from '../../web/serve.mjs';
 import { SITE } from '../../web/site.mjs';
-import { gdtf, gdtfDescription, mvr, mvrScene } from '../../web/patchfiles.mjs';
+import { gdtf, gdtfDescription, ma2, mvr, mvrScene } from '../../web/patchfiles.mjs';
 import { deflateRawSync } from 'node:zlib';
 
 const ROUNDS = 9;
@@ -88,8 +93,46 @@ try {
   console.log(`  the rig's reader: median ${middle(reader).toFixed(1)} ms; the browser inflating and parsing the same XML: `
     + `${middle(browser).toFixed(1)} ms; ratio ${(middle(reader) / middle(browser)).toFixed(2)} (at most 1.5)`);
 
-  // A rig of 10 and one of 10,240, each in a store of its own.
-  const rigOf = (count) => `ID,Name,Address,Channels\n${Array.from({ length: count }, (_, i) => `${i + 1},Par ${i + 1},${i + 1},1`).join('\n')}`;
+  // Text read against the browser's own work on the same text.
+  const ma2Text = ma2(Array.from({ length: 640 }, (_, layer) => ({
+    name: `Truss ${layer + 1}`,
+    fixtures: Array.from({ length: 16 }, (_, k) => ({ name: `Spot ${layer * 16 + k + 1}`, fixtureId: layer * 16 + k + 1, type: [3, 'Mac'],
+      subs: [{ address: layer * 16 + k + 1, channels: 1, x: k }] })),
+  })));
+  const usittText = ['Ident 3:0', '$Personality 1', '$$Manuf Testwerk', '$$Model Par', '$$Footprint 1',
+    ...Array.from({ length: 10240 }, (_, i) => `$Patch ${i + 1} 1 ${i + 1} 0 1\r\n  Text Par ${i + 1}`), 'EndData'].join('\r\n');
+  for (const [title, text, baseline, limit] of [
+    ['grandMA2 XML, 10,240 fixtures', ma2Text, 'DOMParser alone', 1.5],
+    ['USITT ASCII, 10,240 $Patch records', usittText, 'splitting into lines and words', 3],
+  ]) {
+    const reading = [];
+    const alone = [];
+    await throttle(4);
+    for (let round = 0; round < ROUNDS; ++round) {
+      reading.push(await tab.evaluate(async (text) => {
+        const { readPatchText } = await import(new URL('../readers/patch.js', document.querySelector('script[type=module]').src));
+        await readPatchText(text); // the reader's module loaded, not counted
+        const start = performance.now();
+        const { fixtures } = await readPatchText(text);
+        if (fixtures.length !== 10240) throw new Error(`${fixtures.length} fixtures`);
+        return performance.now() - start;
+      }, text));
+      alone.push(await tab.evaluate((text, xml) => {
+        const start = performance.now();
+        if (xml) new DOMParser().parseFromString(text, 'application/xml');
+        else text.split(/\r?\n/).map((line) => line.split(/[\s,/<>=@]+/));
+        return performance.now() - start;
+      }, text, text.startsWith('\ufeff<')));
+    }
+    await throttle(1);
+    console.log(`${title}: the reader ${middle(reading).toFixed(1)} ms; ${baseline} ${middle(alone).toFixed(1)} ms; `
+      + `ratio ${(middle(reading) / middle(alone)).toFixed(2)} (at most ${limit})`);
+  }
+
+  // A rig of 10 and one of 10,240, each in a store of its own, on positions
+  // of 16 fixtures: it opens by position.
+  const rigOf = (count) => `ID,Name,Address,Channels,Position,Unit Number\n${Array.from({ length: count },
+    (_, i) => `${i + 1},Par ${i + 1},${i + 1},1,Pipe ${Math.floor(i / 16) + 1},${16 - (i % 16)}`).join('\n')}`;
   for (const [site, count] of [[server, 10], [big, 10240]]) {
     await page.goto(`${site.url}#rig`);
     await page.waitFor(() => document.getElementById('Rig') && !document.getElementById('Rig').hidden);
@@ -97,7 +140,7 @@ try {
     await tab.click('#ReadPatch');
     await page.waitFor((count) => document.getElementById('RigSummary').textContent.startsWith(`${count} `), count);
   }
-  const measured = { 10: { tick: [], next: [], open: [] }, 10240: { tick: [], next: [], open: [] } };
+  const measured = { 10: { tick: [], next: [], order: [], open: [] }, 10240: { tick: [], next: [], order: [], open: [] } };
   for (let round = 0; round < ROUNDS; ++round) {
     for (const [site, count] of [[server, 10], [big, 10240]]) {
       await page.goto(site.url);
@@ -113,10 +156,23 @@ try {
       measured[count].tick.push(await timeChange(tab, '#RigTable tbody input', 'RigSummary'));
       await tab.evaluate(() => document.getElementById('WalkOpen').click());
       measured[count].next.push(await timeChange(tab, '#WalkNext', 'WalkFixture'));
+      await tab.evaluate(() => document.getElementById('WalkClose').click());
+      // The order changed, and back, until the list is built anew.
+      for (const order of ['address', 'position']) {
+        measured[count].order.push(await tab.evaluate(async (order) => {
+          const select = document.getElementById('RigOrder');
+          const start = performance.now();
+          select.value = order;
+          select.dispatchEvent(new Event('change'));
+          while (document.getElementById('RigTable').dataset.order !== order) await new Promise(requestAnimationFrame);
+          await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+          return performance.now() - start;
+        }, order));
+      }
       await throttle(1);
     }
   }
-  for (const [action, limit] of [['tick', 1.25], ['next', 1.25], ['open', 10]]) {
+  for (const [action, limit] of [['tick', 1.25], ['next', 1.25], ['order', 10], ['open', 10]]) {
     const small = middle(measured[10][action]);
     const large = middle(measured[10240][action]);
     console.log(`${action}: 10 fixtures ${small.toFixed(1)} ms, 10,240 fixtures ${large.toFixed(1)} ms; ratio ${(large / small).toFixed(2)} (at most ${limit})`);
