@@ -38,14 +38,14 @@ const DRAWN = [
 ];
 // The CSV saved, as Python's csv module reads it.
 const CSV_OUT = [
-  ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switch bank', 'Switches ON', 'Set'],
-  ['1', 'Spot 1', '1', '1', '16', 'S1-S10', 'S1', ''],
-  ['2', 'Spot "Nord", 2', '1', '300', '16', 'S1-S10', 'S3 S4 S6 S9', 'yes'],
-  ['3', 'Wash 1', '1', '511', '8', 'S1-S9 ON down', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
-  ['5', 'Par 1', '1', '512', '1', 'S1-S10 address-1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
-  ['4', 'Wash 2', '2', '77', '8', 'S1-S9 ON down', 'S1 S3 S4 S7', 'yes'],
-  ['6', 'Par 2', '3', '1', '1', 'S1-S10 address-1', '', ''],
-  ['7', 'Blinder Über', '', '', '4', 'S1-S10', '', ''],
+  ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'Switch bank', 'Switches ON', 'Set'],
+  ['1', 'Spot 1', '1', '1', '16', '', '', 'S1-S10', 'S1', ''],
+  ['2', 'Spot "Nord", 2', '1', '300', '16', '', '', 'S1-S10', 'S3 S4 S6 S9', 'yes'],
+  ['3', 'Wash 1', '1', '511', '8', '', '', 'S1-S9 ON down', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['5', 'Par 1', '1', '512', '1', '', '', 'S1-S10 address-1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['4', 'Wash 2', '2', '77', '8', '', '', 'S1-S9 ON down', 'S1 S3 S4 S7', 'yes'],
+  ['6', 'Par 2', '3', '1', '1', '', '', 'S1-S10 address-1', '', ''],
+  ['7', 'Blinder Über', '', '', '4', '', '', 'S1-S10', '', ''],
 ];
 // A rig of 200 fixtures over seven universes.
 const LARGE_CSV = `ID,Name,Universe,Address,Channels\n${Array.from({ length: 200 }, (_, i) =>
@@ -176,6 +176,7 @@ describe('a link read without a page', () => {
   const dataOf = (link) => link.slice(link.indexOf('#rig=') + 5);
   const packed = (value) => deflateSync(Buffer.from(typeof value === 'string' ? value : JSON.stringify(value))).toString('base64url');
   const rows = [['1', 'Spot 1', 0, 1, 1, 16]];
+  const SwitchBankDimmer = 3 << 4 | 8 | 2 | 3 << 12; // S4-S10 reversed, address - 1, step 4
 
   test('carries the rig whole: fixtures, switch banks and ticks', async () => {
     const link = await rigLink(RIG, new Set([1]), BANK_FLAGS);
@@ -183,6 +184,26 @@ describe('a link read without a page', () => {
     assert.deepEqual(await readRigLink(dataOf(link)), {
       rig: RIG, ticks: [1], banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]),
     });
+  });
+
+  test('carries where the fixtures hang, and the order by them', async () => {
+    const placed = {
+      name: 'Halle 2',
+      sortBy: 'position',
+      fixtures: [
+        { id: '1', name: 'Spot 1', type: 'Spot', universe: 1, address: 1, channels: 16, position: 'Truss 1', unit: '2', x: -1.5 },
+        { id: '2', name: 'Spot 2', type: 'Spot', universe: 1, address: 17, channels: 16, position: 'Truss 1', x: 1.5 },
+        { id: '3', name: 'Par', type: 'Par', universe: 1, address: 33, channels: 1 },
+      ],
+    };
+    const { rig } = await readRigLink(dataOf(await rigLink(placed, new Set(), new Map([['Spot', SwitchBankDimmer]]))));
+    assert.deepEqual(rig, placed);
+    for (const [name, value] of [
+      ['a position that is no text', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1, 5, '', null]], [], 1]],
+      ['an x that is no number', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1, 'P', '', 'left']], [], 1]],
+      ['an order that is none', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1, 'P', '', null]], [], 2]],
+      ['rows of both layouts', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1]], [], 1]],
+    ]) await assert.rejects(readRigLink(packed(value)), LinkError, name);
   });
 
   test('76 fixtures of 5 types fit one QR code at level M; 500 do not', async () => {

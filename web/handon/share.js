@@ -12,12 +12,17 @@ const MAX_TEXT = 200; // a name or type longer than this is no name from a patch
 export class LinkError extends Error {}
 
 // The rig as compact JSON: types once, fixtures as rows that refer to them.
+// Where the rig knows where its fixtures hang, each row carries position,
+// unit and x too, and the rig its order.
 function packRig(rig, ticks, banks) {
   const types = [...new Set(rig.fixtures.map((fixture) => fixture.type))];
   const typeIndex = new Map(types.map((type, i) => [type, i]));
-  return JSON.stringify([FORMAT, rig.name, types, types.map((type) => banks.get(type) ?? 0),
-    rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels]),
-    [...ticks].sort((a, b) => a - b)]);
+  const placed = rig.fixtures.some((f) => f.position || f.unit || f.x !== undefined);
+  const packed = [FORMAT, rig.name, types, types.map((type) => banks.get(type) ?? 0),
+    rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels,
+      ...(placed ? [f.position ?? '', f.unit ?? '', f.x ?? null] : [])]),
+    [...ticks].sort((a, b) => a - b)];
+  return JSON.stringify(placed ? [...packed, rig.sortBy === 'position' ? 1 : 0] : packed);
 }
 
 const isInteger = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
@@ -33,12 +38,14 @@ function unpackRig(text) {
   } catch {
     throw new LinkError();
   }
-  const [format, name, types, flags, rows, ticked] = Array.isArray(packed) ? packed : [];
-  const valid = format === FORMAT && packed.length === 6 && isText(name)
+  const [format, name, types, flags, rows, ticked, byPosition] = Array.isArray(packed) ? packed : [];
+  const placed = packed?.length === 7;
+  const valid = format === FORMAT && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
     && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
-    && rows.every((row) => Array.isArray(row) && row.length === 6 && isText(row[0]) && isText(row[1])
+    && rows.every((row) => Array.isArray(row) && row.length === (placed ? 9 : 6) && isText(row[0]) && isText(row[1])
+      && (!placed || isText(row[6]) && isText(row[7]) && (row[8] === null || Number.isFinite(row[8])))
       && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, 512)
       && (row[3] === 0 && row[4] === 0 || isInteger(row[3], 1, 65535) && isInteger(row[4], 1, 512)))
     && Array.isArray(ticked) && new Set(ticked).size === ticked.length
@@ -47,8 +54,14 @@ function unpackRig(text) {
   return {
     rig: {
       name,
-      fixtures: rows.map(([id, fixtureName, type, universe, address, channels]) =>
-        ({ id, name: fixtureName, type: types[type], universe, address, channels })),
+      ...(placed ? { sortBy: byPosition ? 'position' : 'address' } : {}),
+      fixtures: rows.map(([id, fixtureName, type, universe, address, channels, position, unit, x]) => {
+        const fixture = { id, name: fixtureName, type: types[type], universe, address, channels };
+        if (position) fixture.position = position;
+        if (unit) fixture.unit = unit;
+        if (x !== null && x !== undefined) fixture.x = x;
+        return fixture;
+      }),
     },
     ticks: ticked,
     banks: new Map(types.map((type, i) => [type, flags[i]])),
@@ -143,11 +156,12 @@ const csvField = (value) => (/[",\r\n]/.test(value) ? `"${value.replaceAll('"', 
 // The rig as a spreadsheet reads it, in the order given, one fixture a row.
 // rows: [{ fixture, bank (as text), on (switches ON, or null), set }]
 export function rigCsv(rows) {
-  const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switch bank', 'Switches ON', 'Set']];
+  const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'Switch bank', 'Switches ON', 'Set']];
   for (const { fixture, bank, on, set } of rows) {
     const patched = fixture.address > 0;
     lines.push([fixture.id, fixture.name, patched ? fixture.universe : '', patched ? fixture.address : '',
-      fixture.channels || '', bank, (on ?? []).map((s) => `S${s}`).join(' '), set ? 'yes' : ''].map(String));
+      fixture.channels || '', fixture.position ?? '', fixture.unit ?? '', bank, (on ?? []).map((s) => `S${s}`).join(' '),
+      set ? 'yes' : ''].map(String));
   }
   return `${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
 }

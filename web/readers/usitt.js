@@ -20,16 +20,17 @@ const NUMBER = /^\d{1,9}$/;
 export const isUsitt = (text) => /^[ \t]*(ident\s|\$patch\s|clear[\s,/<>=@]+patch\b|patch[\s,/<>=@]+\d)/im.test(text);
 
 export function readUsitt(text, file) {
-  const fixtures = [];
+  const dimmers = []; // the conventional patch's, which Clear Patch forgets
+  const fixtures = []; // Eos' own
   const personalities = new Map(); // id -> { maker, model, footprint }
+  const personalityOf = []; // per fixture of Eos' patch: its personality's id
+  const dimmersOf = new Map(); // a conventional channel -> how many dimmers it has
   let personality = null; // the $Personality block being read
   let patched = null; // the $Patch record whose sub-lines follow
-  const dimmers = new Map(); // a conventional channel -> how many dimmers it has
+  let labelled = false; // whether that record's label is its Unicode form
   const idOf = (id) => (NUMBER.test(id ?? '') ? String(Number(id)) : id);
-  const add = (record) => {
-    if (fixtures.length === LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
-    fixtures.push(record);
-    return record;
+  const room = () => {
+    if (dimmers.length + fixtures.length === LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
   };
   const lines = text.split(/\r?\n/);
   for (let index = 0; index < lines.length; ++index) {
@@ -37,53 +38,56 @@ export function readUsitt(text, file) {
     const bang = lines[index].indexOf('!');
     const record = (bang < 0 ? lines[index] : lines[index].slice(0, bang)).trim();
     if (record === '') continue;
-    const [word, ...fields] = record.split(DELIMITERS);
-    const keyword = word.toLowerCase();
+    const fields = record.split(DELIMITERS); // the keyword first
+    const keyword = fields[0].toLowerCase();
     if (keyword === 'enddata') break;
     // A record of a block's lines ($$Manuf, Text ...) belongs to the block
     // before it; any other record ends the block.
-    const sub = keyword.startsWith('$$') || keyword === 'text';
-    if (!sub) personality = patched = null;
-    const rest = () => record.slice(word.length).replace(/^[\s,/<>=@]+/, '');
+    if (!keyword.startsWith('$$') && keyword !== 'text') personality = patched = null;
+    const rest = () => record.slice(fields[0].length).replace(/^[\s,/<>=@]+/, '');
     switch (keyword) {
       case 'clear':
-        // Clear Patch: what was patched before is gone.
-        if (fields[0]?.toLowerCase() === 'patch') {
-          fixtures.splice(0, fixtures.length, ...fixtures.filter((f) => !f.conventional));
-          dimmers.clear();
+        // Clear Patch: the conventional patch before it is gone.
+        if (fields[1]?.toLowerCase() === 'patch') {
+          dimmers.length = 0;
+          dimmersOf.clear();
         }
         break;
       case 'patch': {
         // The page, then channel, address and level, again and again.
-        const [page, ...triples] = fields;
-        if (!NUMBER.test(page ?? '') || triples.length === 0 || triples.length % 3 !== 0) throw new PatchError('badRecord', { file, line });
-        for (let at = 0; at < triples.length; at += 3) {
-          const [channel, address, level] = triples.slice(at, at + 3);
+        if (!NUMBER.test(fields[1] ?? '') || fields.length < 5 || (fields.length - 2) % 3 !== 0) throw new PatchError('badRecord', { file, line });
+        for (let at = 2; at < fields.length; at += 3) {
+          const [channel, address, level] = [fields[at], fields[at + 1], fields[at + 2]];
           if (!NUMBER.test(channel)) throw new PatchError('badRecord', { file, line });
           if (!NUMBER.test(address)) throw new PatchError('badAddress', { file, line });
           if (!/^(h[0-9a-f]{1,2}|\d{1,3}%?)$/i.test(level)) throw new PatchError('badRecord', { file, line });
           // A channel on several dimmers: each its own, told apart.
-          const seen = (dimmers.get(channel) ?? 0) + 1;
-          dimmers.set(channel, seen);
-          add({
+          const seen = (dimmersOf.get(channel) ?? 0) + 1;
+          dimmersOf.set(channel, seen);
+          room();
+          dimmers.push({
             id: seen > 1 ? `${channel} (${seen})` : channel, name: `Dimmer ${address}`, type: 'Dimmer',
-            address: address === '0' ? '' : address, channels: 1, set: false, line, conventional: true,
+            address: address === '0' ? '' : address, channels: 1, set: false, line,
           });
         }
         break;
       }
       case '$patch': {
-        const [channel, id, address, , part = '1'] = fields;
+        const [, channel, id, address, , part = '1'] = fields;
         if (!NUMBER.test(channel ?? '') || !NUMBER.test(part)) throw new PatchError('badRecord', { file, line });
         if (!NUMBER.test(address ?? '')) throw new PatchError('badAddress', { file, line });
         // A part above 1 is a cell of the channel's fixture, not a fixture.
         if (part !== '1') break;
-        patched = add({ id: channel, name: '', type: '', address: address === '0' ? '' : address, channels: 0, set: false, line, personality: idOf(id) });
+        room();
+        patched = { id: channel, name: '', type: '', address: address === '0' ? '' : address, channels: 0, set: false, line };
+        labelled = false;
+        fixtures.push(patched);
+        personalityOf.push(idOf(id));
         break;
       }
       case '$personality':
         personality = { maker: '', model: '', footprint: 0 };
-        personalities.set(idOf(fields[0]), personality);
+        personalities.set(idOf(fields[1]), personality);
         break;
       case '$$manuf':
         if (personality) personality.maker = rest();
@@ -93,19 +97,22 @@ export function readUsitt(text, file) {
         break;
       case '$$footprint':
         if (personality) {
-          if (!/^\d{1,4}$/.test(fields[0] ?? '')) throw new PatchError('badChannels', { file, line });
-          personality.footprint = Number(fields[0]);
+          if (!/^\d{1,4}$/.test(fields[1] ?? '')) throw new PatchError('badChannels', { file, line });
+          personality.footprint = Number(fields[1]);
         }
         break;
       case 'text':
-        if (patched && !patched.unicode) patched.name = rest();
+        if (patched && !labelled) patched.name = rest();
         break;
       case '$$utext':
-        if (patched) { patched.name = rest(); patched.unicode = true; }
+        if (patched) {
+          patched.name = rest();
+          labelled = true;
+        }
         break;
       case '$$position': {
-        const x = Number(fields[0]);
-        if (patched && fields[0] !== undefined && Number.isFinite(x)) patched.x = x;
+        const x = Number(fields[1]);
+        if (patched && fields[1] !== undefined && Number.isFinite(x)) patched.x = x;
         break;
       }
       default: // another console's record, or one this reader does not need
@@ -113,13 +120,12 @@ export function readUsitt(text, file) {
   }
   // Each fixture's type and channels from its personality, wherever in the
   // file that is.
-  return {
-    fixtures: fixtures.map(({ conventional, personality: id, unicode, ...fixture }) => {
-      if (id === undefined) return fixture;
-      const found = personalities.get(id);
-      if (!found) throw new PatchError('noPersonality', { file, line: fixture.line });
-      const type = `${found.maker} ${found.model}`.trim() || `Personality ${id}`;
-      return { ...fixture, name: fixture.name || type, type, channels: found.footprint };
-    }),
-  };
+  fixtures.forEach((fixture, i) => {
+    const found = personalities.get(personalityOf[i]);
+    if (!found) throw new PatchError('noPersonality', { file, line: fixture.line });
+    fixture.type = `${found.maker} ${found.model}`.trim() || `Personality ${personalityOf[i]}`;
+    fixture.name ||= fixture.type;
+    fixture.channels = found.footprint;
+  });
+  return { fixtures: [...dimmers, ...fixtures] };
 }
