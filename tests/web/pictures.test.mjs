@@ -1,6 +1,8 @@
 // The README's pictures of the page are current: taken again, each shows
 // what its picture in docs/ shows. Where the browser and the page's font are
-// those the pictures were taken with (docs/pictures.txt), pixel for pixel;
+// those the pictures were taken with (docs/pictures.txt), pixel for pixel
+// but for a few at an edge (one in 2,000, where a busy machine once drew a
+// button's border otherwise; one switch cell is a hundred times more);
 // with another version, which draws the same page with glyphs a few pixels
 // apart, at a quarter of the size, where glyphs blur to grey while every
 // control, line, colour and switch still shows. The sheet's QR code carries
@@ -57,10 +59,11 @@ test('the README\'s pictures of the page are current', async () => {
     const current = picturesTakenWith();
     const quarter = recorded !== current;
     for (const name of PICTURES) {
-      const count = differing(comparable(join(DOCS, name), name, folder), comparable(join(folder, name), name, folder),
-        quarter, folder);
+      const picture = comparable(join(DOCS, name), name, folder);
+      const count = differing(picture, comparable(join(folder, name), name, folder), quarter, folder);
+      const [width, height] = run('identify', ['-format', '%w %h', picture]).split(' ').map(Number);
       const how = quarter ? ` at a quarter size; taken with ${recorded}, now ${current}` : '';
-      assert.equal(count, 0, `${name} is not current (${count} pixels differ${how}): run scripts/screenshot`);
+      assert.ok(count <= (quarter ? 0 : width * height / 2000), `${name} is not current (${count} pixels differ${how}): run scripts/screenshot`);
     }
   } finally {
     await rm(folder, { recursive: true, force: true });
