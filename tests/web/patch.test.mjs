@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { Duplex } from 'node:stream';
 import { createInflateRaw } from 'node:zlib';
 import { readCsv } from '../../web/readers/csv.js';
+import { isUsitt, readUsitt } from '../../web/readers/usitt.js';
 import { openZip } from '../../web/readers/zip.js';
 import { PatchError } from '../../web/readers/error.js';
 import { zip } from './patchfiles.mjs';
@@ -126,6 +127,41 @@ describe('CSV', () => {
     const text = `ID,Address\n${Array.from({ length: 100000 }, (_, i) => `${i},${i + 1}`).join('\n')}`;
     assert.throws(() => readCsv(text), (error) => error.code === 'tooManyFixtures');
   });
+});
+
+describe('USITT ASCII', () => {
+  const record = (id, name, type, address, channels, line, extra = {}) => ({ id, name, type, address, channels, set: false, line, ...extra });
+  test('Eos\' own patch and a conventional one: personalities, parts, labels, places, comments, the end of the data', () => {
+    const text = ['Ident 3:0', '! PATCH 1 1<1@HFF in a comment', 'PATCH 1 7<47@HFF 200,171,H80 200/172=100%', 'Clear Patch',
+      'patch 2 8<61@50', '$PATCH 101 12 1025 0 1', '  TEXT SR wash', '  $$Position -1.5 2 6', '$Patch 101 12 1039 0 2',
+      '$Patch 102 012 0 0 1', '$Personality 12', '  $$Manuf Martin', '  $$Model MAC Aura XB', '  $$Footprint 14',
+      'Cue 1', '  Text a cue\'s text is no fixture\'s', 'EndData', '$Patch 999 12 1 0 1'].join('\n');
+    assert.ok(isUsitt(text));
+    assert.deepEqual(readUsitt(text, 'show.asc').fixtures, [
+      record('8', 'Dimmer 61', 'Dimmer', '61', 1, 5),
+      record('101', 'SR wash', 'Martin MAC Aura XB', '1025', 14, 6, { x: -1.5 }),
+      record('102', 'Martin MAC Aura XB', 'Martin MAC Aura XB', '', 14, 10),
+    ]);
+  });
+  test('a channel on several dimmers: each a dimmer of its own, told apart', () => {
+    assert.deepEqual(readUsitt('PATCH 1 200<171@HFF 200<172@HFF 201<173@HFF\n').fixtures.map(({ id, address }) => [id, address]),
+      [['200', '171'], ['200 (2)', '172'], ['201', '173']]);
+  });
+  test('a CSV is no USITT file, though a column is named Patch', () => {
+    assert.ok(!isUsitt('Fix ID;Ch ID;Name;Fixture Type;Patch;Layer\n1;;Spot;Mac;1.001;Truss\n'));
+    assert.ok(!isUsitt('Patch,Name\n1.001,Spot\n'));
+  });
+  for (const [name, text, code, line] of [
+    ['a patch of fields that are no numbers', 'PATCH 1 7<47@HFF x<48@HFF\n', 'badRecord', 1],
+    ['a patch without its level', 'Ident 3:0\nPATCH 1 7<47\n', 'badRecord', 2],
+    ['an address that is no number', '$Patch 1 1 A1 0 1\n', 'badAddress', 1],
+    ['a personality that is missing', '$Personality 1\n$$Footprint 2\n$Patch 5 2 1 0 1\n', 'noPersonality', 3],
+    ['a footprint that is no number', '$Personality 1\n$$Footprint many\n', 'badChannels', 2],
+  ]) {
+    test(`refused: ${name}`, () => {
+      assert.throws(() => readUsitt(text, 'show.asc'), (error) => error instanceof PatchError && error.code === code && error.where.line === line);
+    });
+  }
 });
 
 describe('zip', () => {

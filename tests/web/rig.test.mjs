@@ -183,6 +183,19 @@ for (const engine of ENGINES) {
         [...row('2', 'Spot 2', 1, 5, 24), 'Stage / Front'],
         [...row('11', 'Wash 1', 3, 1, 8), 'Stage / Front / Truss 1'],
       ]);
+      // The walk goes the same way, and says where each fixture hangs.
+      await page.tap('#WalkOpen');
+      const walked = [];
+      for (let step = 0; step < 4; ++step) {
+        walked.push(await page.evaluate(() => `${document.getElementById('WalkFixture').textContent}: ${document.getElementById('WalkPlace').textContent}`));
+        if (step < 3) {
+          await page.tap('#WalkNext');
+          await page.waitFor((before) => document.getElementById('WalkFixture').textContent !== before, walked.at(-1).split(':')[0]);
+        }
+      }
+      assert.deepEqual(walked, ['1 Spot 1: Stage — Universe 1 · Address 1', '20 Strobe: Stage — Universe 2 · Address 400',
+        '2 Spot 2: Stage / Front — Universe 1 · Address 5', '11 Wash 1: Stage / Front / Truss 1 — Universe 3 · Address 1']);
+      await page.tap('#WalkClose');
       await chooseOrder(page, 'address');
       assert.deepEqual((await readRig(page)).map(([id]) => id), ['1', '2', '20', '11']);
       assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#NotPatched li')].map((item) => item.textContent)),
