@@ -81,23 +81,31 @@ std::optional<SwitchBank> SwitchBank::fromFlags(int flags)
 
 std::string bankText(const SwitchBank &bank)
 {
+    std::string text;
     // Numbers of at most three digits, written by hand: the page's module
     // stays free of the library's number formatting.
-    const auto number = [](int value) {
-        std::string digits;
+    const auto append = [&text](int value) {
+        char digits[4];
+        int count = 0;
         do {
-            digits.insert(digits.begin(), char('0' + value % 10));
+            digits[count++] = char('0' + value % 10);
             value /= 10;
-        } while (value > 0);
-        return digits;
+        } while (value > 0 && count < 4);
+        while (count > 0)
+            text += digits[--count];
     };
-    std::string text = "S" + number(bank.first) + "-S" + number(bank.last);
+    text += 'S';
+    append(bank.first);
+    text += "-S";
+    append(bank.last);
     if (bank.reversed)
         text += " reversed";
     if (bank.addressLessOne)
         text += " address-1";
-    if (bank.step != 1)
-        text += " step " + number(bank.step);
+    if (bank.step != 1) {
+        text += " step ";
+        append(bank.step);
+    }
     if (bank.onDown)
         text += " ON down";
     return text;

@@ -4,20 +4,8 @@
 // named ON, OFF or nothing, and the switch the keyboard is on is current.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { ENGINES } from './engines.mjs';
-import { openSite, typeAddress } from './site.mjs';
-
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-async function axeViolations(page) {
-  await page.evaluate((source) => {
-    if (!window.axe) (0, eval)(source);
-  }, axeSource);
-  return page.evaluate(async () => (await window.axe.run(document)).violations
-    .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`));
-}
+import { axeViolations, openSite, typeAddress } from './site.mjs';
 
 for (const engine of ENGINES) {
   describe(engine, () => {

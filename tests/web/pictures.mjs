@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openSite, typeAddress } from './site.mjs';
-import { openRig, paste } from './rigpage.mjs';
+import { openRig, paste, tapTool } from './rigpage.mjs';
 
 export const PICTURES = ['page.png', 'rig.png', 'walk.png', 'sheet.png'];
 
@@ -76,7 +76,7 @@ export async function takePictures(folder) {
     // The sheet as the print dialog gets it; window.print stands in for the dialog.
     await page.evaluate(fixDate);
     await page.evaluate(() => { window.printed = false; window.print = () => { window.printed = true; }; });
-    await page.tap('#RigPrint');
+    await tapTool(page, '#RigPrint');
     await page.waitFor(() => window.printed);
     const pdf = join(scratch, 'sheet.pdf');
     await page.raw.pdf({ path: pdf, format: 'A4', printBackground: true });

@@ -1,25 +1,22 @@
-// The rig in every engine: patches read from CSV, QLC+ workspaces and MVR
+// The rig in every engine: patches read from CSV, QLC+ workspaces, MVR,
+// grandMA2 and USITT ASCII files the tests make, each fixture's switches,
 // files the tests make, each fixture's switches, the problems of a patch,
 // switch banks, the walk at the fixture, fixtures added by hand, bad input
 // refused with a message and the rig unchanged, and nothing lost: ticks
 // kept across a reload offline, a killed browser and two tabs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { deflateRawSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
-import { SITE, openSite } from './site.mjs';
+import { SITE, axeViolations, openSite } from './site.mjs';
 import { serve } from './serve.mjs';
 import { gdtf, ma2, mvr, qxw, zip } from './patchfiles.mjs';
 import {
   switches, row, rigShown, openRig, settled, paste, openFile, takeMessage, readRig, readProblems, announced, setBank, chooseOrder,
 } from './rigpage.mjs';
-
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const CSV_RIG = 'Fixture,Name,Universe,DMX,Footprint\n101,Spot,1,1,16\n102,Spot,,2/101,16\n103,Wash,,2:117,8\n104,Par,,1125,1\n105,Par,3,102,1\n106,Blinder,,0,4\n';
 const CSV_RIG_ROWS = [
@@ -361,11 +358,7 @@ for (const engine of ENGINES) {
 
     test('axe-core finds nothing in the rig, its problems and the walk', async () => {
       await paste(page, 'ID,Name,Universe,Address,Channels\n1,Spot,1,1,16\n2,Wash,1,10,8\n');
-      const violations = async () => {
-        await page.evaluate((source) => { if (!window.axe) (0, eval)(source); }, axeSource);
-        return page.evaluate(async () => (await window.axe.run(document)).violations
-          .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`));
-      };
+      const violations = () => axeViolations(page);
       await page.evaluate(() => { for (const details of document.querySelectorAll('#Rig details')) details.open = true; });
       assert.deepEqual(await violations(), [], 'the list');
       await page.tap('#WalkOpen');

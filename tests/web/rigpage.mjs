@@ -25,7 +25,7 @@ export async function paste(page, text, { replace = true } = {}) {
     document.getElementById('RigAnnouncer').textContent = '';
     document.getElementById('PatchText').value = text;
   }, text);
-  await page.tap('#ReadPatch');
+  await tapTool(page, '#ReadPatch');
   await settled(page);
   if (await page.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
     await page.tap(`dialog.ask button[value=${replace ? 'yes' : 'no'}]`);
@@ -97,4 +97,16 @@ export async function chooseOrder(page, order) {
     select.dispatchEvent(new Event('change'));
   }, order);
   await page.waitFor((order) => document.getElementById('RigTable').dataset.order === order, order);
+}
+
+// A control of the folded tools (reading a patch, handing the rig on),
+// tapped as a user does: the tools unfolded first where they are folded.
+export async function tapTool(page, selector) {
+  const folded = await page.evaluate((selector) => document.querySelector(selector).closest('.tools')?.hidden ?? false, selector);
+  if (folded) {
+    const fold = await page.evaluate((selector) => `#${document.querySelector(`[aria-controls="${document.querySelector(selector).closest('.tools').id}"]`).id}`, selector);
+    await page.tap(fold);
+    await page.waitFor((selector) => !document.querySelector(selector).closest('.tools').hidden, selector);
+  }
+  await page.tap(selector);
 }

@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
-import { openFile, openRig, paste, readProblems, readRig, setBank, takeMessage } from './rigpage.mjs';
+import { openFile, openRig, paste, readProblems, readRig, setBank, takeMessage, tapTool } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
@@ -74,7 +74,7 @@ async function languageOf(page, button) {
 // The rig as it stands, handed on: the link the share box shows. The box is
 // closed again.
 async function shareLink(page) {
-  await page.tap('#RigShare');
+  await tapTool(page, '#RigShare');
   await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
   return page.evaluate(() => document.getElementById('ShareLink').value);
 }
@@ -88,7 +88,7 @@ async function closeShareBox(page) {
 async function printSheet(page, path, { format = 'A4', keys = false } = {}) {
   await page.evaluate(() => { window.printed = false; window.print = () => { window.printed = true; }; });
   if (keys) await page.press('Control+p');
-  else await page.tap('#RigPrint');
+  else await tapTool(page, '#RigPrint');
   await page.waitFor(() => window.printed);
   await page.raw.pdf({ path, format, printBackground: true });
   await keep(path, `${page.engine}-${path.split('/').pop()}`);
@@ -331,7 +331,7 @@ for (const engine of ENGINES) {
         Object.defineProperty(navigator, 'share', { configurable: true, value: async (data) => { window.shared = data; } });
       });
       try {
-        await page.tap('#RigShare');
+        await tapTool(page, '#RigShare');
         await page.waitFor(() => window.shared);
         const [shared, link, status, name] = await page.evaluate(() => [window.shared, document.getElementById('ShareLink').value,
           document.getElementById('ShareStatus').textContent, document.getElementById('RigName').value]);
@@ -362,7 +362,7 @@ for (const engine of ENGINES) {
           window.downloads.push(fetch(this.href).then((response) => response.text()).then((text) => ({ name: this.download, text })));
         };
       });
-      await page.tap('#RigCsv');
+      await tapTool(page, '#RigCsv');
       await page.waitFor(() => window.downloads.length === 1);
       const { name, text } = await page.evaluate(() => window.downloads[0]);
       assert.equal(name, 'Paste patch.csv');

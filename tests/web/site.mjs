@@ -1,6 +1,7 @@
 // What the page's tests share: the built site, served; a fresh page in an
 // engine; and the page's state read the way a user sees it.
 import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
@@ -69,5 +70,20 @@ export function messageBox(page) {
   return page.evaluate(() => {
     const box = document.getElementById('MessageBox');
     return box.open ? document.getElementById('MessageText').textContent : null;
+  });
+}
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds on the page, its best-practice rules with the rest:
+// one main landmark and one level-one heading for the view that shows, each
+// of them seen to pass.
+export async function axeViolations(page) {
+  await page.evaluate((source) => { if (!window.axe) (0, eval)(source); }, axeSource);
+  return page.evaluate(async () => {
+    const { violations, passes } = await window.axe.run(document);
+    const passed = passes.map((rule) => rule.id);
+    return [...violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`),
+      ...['landmark-one-main', 'page-has-heading-one'].filter((rule) => !passed.includes(rule)).map((rule) => `${rule}: not passed`)];
   });
 }

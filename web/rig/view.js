@@ -7,6 +7,10 @@ import { LoadRigRules } from './rules.js';
 import { PatchError, readPatchFile, readPatchText } from '../readers/patch.js';
 import { openRigStore } from './store.js';
 import { TEXTS } from './texts.js';
+// Loaded with the rig: any way of printing in the rig view (the browser's
+// menu, a phone's share sheet) gives the switch sheet from the first moment.
+import * as share from '../handon/share.js';
+import * as sheet from '../handon/sheet.js';
 
 const ROWS_AT_ONCE = 100; // rows built at a time; more as the list is scrolled
 const SWITCH_COUNT = 10;
@@ -71,26 +75,46 @@ const shareButton = make('button', { type: 'button', id: 'RigShare', dataset: { 
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
 const problemList = make('ul');
 const problemRegion = make('section', { id: 'Problems' },
-  make('h2', { id: 'ProblemsTitle', dataset: { text: 'problems' } }), problemList);
+  make('h2', { id: 'ProblemsTitle', tabIndex: -1, dataset: { text: 'problems' } }), problemList);
 problemRegion.setAttribute('aria-labelledby', 'ProblemsTitle');
 const bankList = make('div', { id: 'BankList' });
+// Universe, address and set read upright only where there is room.
 const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set', 'position']
-  .map((key) => make('th', { scope: 'col', dataset: { text: key } })));
+  .map((key) => make('th', { scope: 'col', className: { channels: 'wide', position: 'wide', universe: 'narrow', address: 'narrow', set: 'narrow' }[key] ?? '' },
+    make('span', { dataset: { text: key } }))));
 const sortSelect = make('select', { id: 'RigOrder' },
   make('option', { value: 'address', dataset: { text: 'byAddress' } }), make('option', { value: 'position', dataset: { text: 'byPosition' } }));
 const tableBody = make('tbody');
 const table = make('table', { id: 'RigTable' }, make('thead', {}, headRow), tableBody);
 const moreRows = make('p', { className: 'more' });
 const unpatchedList = make('ul', { id: 'NotPatched' });
-const list = make('div', { id: 'RigList' },
+// With a rig, the job comes first: its name, how far it is, the way on to
+// the fixtures and the count of its problems; reading a patch and handing
+// the rig on fold away behind a button each. Without a rig, both show.
+const rigLabel = make('p', { id: 'RigLabel' });
+const progress = make('p', { id: 'RigProgress' });
+const problemCount = make('button', { type: 'button', id: 'ProblemCount', className: 'loud' });
+const patchTools = make('div', { id: 'PatchTools', className: 'tools' },
   make('div', { className: 'open' },
     labelled('openFile', fileInput),
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
-  make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm),
-  summary, walkButton, labelled('order', sortSelect), labelled('rigName', nameInput),
-  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton), problemRegion,
+  make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm));
+const handOnTools = make('div', { id: 'HandOnTools', className: 'tools' }, labelled('rigName', nameInput),
+  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton));
+const fold = (id, text, tools) => {
+  const button = make('button', { type: 'button', id, dataset: { text } });
+  button.setAttribute('aria-controls', tools.id);
+  return button;
+};
+const newPatchButton = fold('NewPatch', 'newPatch', patchTools);
+const handOnButton = fold('HandOn', 'printAndShare', handOnTools);
+const job = make('section', { id: 'Job' }, rigLabel, progress, summary, walkButton, problemCount,
+  make('div', { className: 'folds' }, newPatchButton, handOnButton));
+job.setAttribute('aria-labelledby', 'RigLabel');
+let toolsShown = { patch: false, handOn: false }; // with a rig; without one both show
+const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools,
+  labelled('order', sortSelect), make('div', { className: 'scroll' }, table), moreRows, problemRegion,
   make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
-  make('div', { className: 'scroll' }, table), moreRows,
   make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
 
 const walkCount = make('p', { id: 'WalkCount' });
@@ -115,9 +139,21 @@ walk.setAttribute('aria-labelledby', 'WalkTitle');
 walkSet.setAttribute('aria-describedby', 'WalkFixture');
 
 const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset: { text: 'calculator' } });
+// The page's three languages, chosen here too: the calculator's own buttons
+// do the change, and the rig keeps the choice for its next opening.
+const LANGUAGES = [['en', 'Button2', 'English'], ['fr', 'Button4', 'Français'], ['de', 'Button3', 'Deutsch']];
+const RIG_LANGUAGE = 'dipswitch-rig-language';
+const languageButtons = LANGUAGES.map(([lang, calculator, name]) => {
+  const button = make('button', { type: 'button', lang, className: 'language' }, name);
+  button.addEventListener('click', () => {
+    try { localStorage.setItem(RIG_LANGUAGE, lang); } catch { /* a private window: this visit only */ }
+    document.getElementById(calculator).click();
+  });
+  return button;
+});
 const view = make('main', { id: 'Rig', hidden: true },
   make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
-  list, walk, announcer);
+  list, walk, make('div', { className: 'languages' }, ...languageButtons), announcer);
 view.setAttribute('aria-labelledby', 'RigTitle');
 document.body.append(view);
 
@@ -202,6 +238,17 @@ function Render() {
 function RenderSummary() {
   const texts = t();
   summary.textContent = rig ? texts.summary(order.length, ticks.size) : texts.empty;
+  job.hidden = !rig;
+  rigLabel.textContent = rig?.name ?? '';
+  progress.textContent = texts.setOf(ticks.size, order.length);
+  if (!rig) toolsShown = { patch: true, handOn: true }; // and so they stay, with the rig read there
+  problemCount.hidden = problems.length === 0;
+  problemCount.textContent = texts.problemCount(problems.length);
+  for (const [button, tools, shown] of [[newPatchButton, patchTools, toolsShown.patch], [handOnButton, handOnTools, toolsShown.handOn]]) {
+    tools.hidden = rig !== null && !shown;
+    button.setAttribute('aria-expanded', String(!tools.hidden));
+  }
+  for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.lang === document.documentElement.lang));
   walkButton.disabled = printButton.disabled = order.length === 0;
   csvButton.disabled = shareButton.disabled = !rig;
   nameInput.value = rig?.name ?? '';
@@ -222,14 +269,30 @@ function ShowMoreRows() {
     const on = switchesOf(fixture);
     const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
     tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
+    const channels = fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?';
     const name = make('td', {}, make('span', {}, fixture.name));
+    // On a phone the channels and the position come beneath the name, their
+    // columns folded away.
+    name.append(make('span', { className: 'beneath' },
+      [fixture.channels ? `${fixture.address}–${lastChannel(fixture)}` : '?', positionOf(fixture)].filter(Boolean).join(' · ')));
     for (const kind of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, texts.note[kind]));
+    // The switches drawn as the walk draws them, an image named by their
+    // text ("S1 S3 S10"), which the cell also holds out of sight.
+    const switches = make('td', { className: 'drawn' });
+    if (on) {
+      const text = on.map((s) => `S${s}`).join(' ');
+      const drawing = sheet.drawSwitches(on, core.readBank(flagsOf(fixture)), { numbered: false });
+      drawing.setAttribute('role', 'img');
+      drawing.setAttribute('aria-label', text || texts.switchesSaid([]));
+      const hidden = make('span', { className: 'unseen' }, text);
+      hidden.setAttribute('aria-hidden', 'true');
+      switches.append(drawing, hidden);
+    } else switches.append(texts.cannotSet);
     const row = make('tr', { className: notes.has(i) ? 'has-problem' : '', dataset: { fixture: i } },
       make('td', {}, fixture.id), name,
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
-      make('td', {}, fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?'),
-      make('td', {}, on ? on.map((s) => `S${s}`).join(' ') : texts.cannotSet),
-      make('td', {}, tick), make('td', { hidden: headRow.lastChild.hidden }, positionOf(fixture)));
+      make('td', { className: 'wide' }, channels), switches,
+      make('td', {}, tick), make('td', { className: 'wide', hidden: headRow.lastChild.hidden }, positionOf(fixture)));
     row.setAttribute('aria-rowindex', shownRows + 2);
     rows.push(row);
   }
@@ -409,7 +472,6 @@ const newSerial = () => `${Date.now()}-${Math.random()}`;
 // A rig handed on as a link replaces this device's rig once the user says
 // so; a link that cannot be read changes nothing.
 async function OpenLink(data) {
-  const share = await import('../handon/share.js');
   const texts = share.handOnTexts();
   let linked;
   try {
@@ -442,13 +504,11 @@ const sheetRig = () => ({
   bankOf: (fixture) => core.readBank(flagsOf(fixture)),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
-let sheetModules = null; // [share.js, sheet.js] once loaded
-const loadSheet = async () => (sheetModules ??= await Promise.all([import('../handon/share.js'), import('../handon/sheet.js')]));
+
 
 // The sheet made anew, with the link's QR code in its header where it fits,
 // and printed.
 async function PrintSheet() {
-  const [share, sheet] = await loadSheet();
   const qr = await share.qrModules(await share.rigLink(rig, ticks, banks));
   sheet.buildSheet(sheetRig(), qr, share.qrSvg);
   print();
@@ -456,9 +516,7 @@ async function PrintSheet() {
 // Printed from the browser's menu: the sheet as it can be made at once,
 // without the QR code where the link is not made yet.
 addEventListener('beforeprint', () => {
-  if (!view.hidden && order.length && sheetModules && !document.getElementById('Sheet')) {
-    sheetModules[1].buildSheet(sheetRig(), null, sheetModules[0].qrSvg);
-  }
+  if (!view.hidden && order.length && !document.getElementById('Sheet')) sheet.buildSheet(sheetRig(), null, share.qrSvg);
 });
 document.addEventListener('keydown', (event) => {
   if (view.hidden || !(event.ctrlKey || event.metaKey) || event.shiftKey || event.altKey || event.key.toLowerCase() !== 'p') return;
@@ -468,7 +526,6 @@ document.addEventListener('keydown', (event) => {
 
 // Every fixture as listed, those not patched last, for a spreadsheet.
 async function DownloadCsv() {
-  const [share] = await loadSheet();
   const unpatched = rig.fixtures.flatMap((fixture, i) => (fixture.address ? [] : [i]));
   const rows = [...order, ...unpatched].map((i) => {
     const fixture = rig.fixtures[i];
@@ -479,7 +536,6 @@ async function DownloadCsv() {
 }
 
 async function ShareLink() {
-  const [share] = await loadSheet();
   await share.showShareBox(await share.rigLink(rig, ticks, banks), rig.name, Dispatch(DownloadCsv), t().downloadCsv);
 }
 
@@ -621,6 +677,17 @@ readButton.addEventListener('click', Dispatch(async () => {
 addForm.addEventListener('submit', Dispatch(AddFixtures));
 nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim()
   && SaveRig({ ...rig, name: nameInput.value.trim() })));
+for (const [button, key, tools] of [[newPatchButton, 'patch', patchTools], [handOnButton, 'handOn', handOnTools]]) {
+  button.addEventListener('click', () => {
+    toolsShown[key] = tools.hidden;
+    RenderSummary();
+    if (!tools.hidden) tools.querySelector('input, button, textarea, summary').focus();
+  });
+}
+problemCount.addEventListener('click', () => {
+  document.getElementById('ProblemsTitle').focus();
+  problemRegion.scrollIntoView({ block: 'start' });
+});
 sortSelect.addEventListener('change', Dispatch(() => rig && SaveRig({ ...rig, sortBy: sortSelect.value })));
 printButton.addEventListener('click', Dispatch(PrintSheet));
 csvButton.addEventListener('click', Dispatch(DownloadCsv));
@@ -668,8 +735,18 @@ Render();
 // of the new view: Orca (in Firefox) whose focus vanishes, or lands in a
 // view it has not yet taken in, picks a place of its own and says nothing.
 let showing = 0;
+let opened = false;
 export async function ShowRig(shown) {
   const turn = ++showing;
+  // The rig speaks the language last chosen in it: at its first opening,
+  // where the page is still in the language it starts in (German).
+  if (shown && !opened) {
+    opened = true;
+    let kept = null;
+    try { kept = localStorage.getItem(RIG_LANGUAGE); } catch { /* none kept */ }
+    const choice = LANGUAGES.find(([lang]) => lang === kept);
+    if (choice && document.documentElement.lang === 'de' && kept !== 'de') document.getElementById(choice[1]).click();
+  }
   // A link's rig is taken once: a reload or the back button does not ask again.
   const linked = shown && location.hash.startsWith('#rig=') ? location.hash.slice(5) : null;
   if (linked !== null) history.replaceState(null, '', '#rig');
