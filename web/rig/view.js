@@ -742,6 +742,8 @@ export async function ShowRig(shown) {
   // where the page is still in the language it starts in (German).
   if (shown && !opened) {
     opened = true;
+    // A reload or a restored tab opens on the job, not where it was scrolled to.
+    history.scrollRestoration = 'manual';
     let kept = null;
     try { kept = localStorage.getItem(RIG_LANGUAGE); } catch { /* none kept */ }
     const choice = LANGUAGES.find(([lang]) => lang === kept);
@@ -758,6 +760,7 @@ export async function ShowRig(shown) {
   for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
   if (turn !== showing) return;
   (focus ?? document.getElementById('Edit2')).focus();
+  if (shown) scrollTo(0, 0);
   if (linked !== null) Dispatch(OpenLink)(linked);
   setTimeout(() => {
     if (turn !== showing) return;
