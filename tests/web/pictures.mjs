@@ -62,7 +62,8 @@ export async function takePictures(folder) {
     }
     await page.evaluate(() => {
       document.activeElement.blur();
-      document.getElementById('Problems').scrollIntoView();
+      for (const fold of ['NewPatch', 'HandOn']) if (document.getElementById(fold).getAttribute('aria-expanded') === 'true') document.getElementById(fold).click();
+      scrollTo(0, 0);
     });
     await page.screenshot(join(folder, 'rig.png'));
 

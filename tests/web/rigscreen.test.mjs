@@ -107,7 +107,9 @@ for (const engine of ENGINES) {
             text: cell.textContent,
             name: drawing.getAttribute('aria-label'),
             role: drawing.getAttribute('role'),
-            drawn: [...drawing.querySelectorAll('.on')].map((rect) => `S${(Number(rect.getAttribute('x')) - 1) / 5 + 1}`).join(' '),
+            // Each filled half a square of the ON path, at its switch's place.
+            drawn: [...(drawing.querySelector('.on').getAttribute('d') ?? '').matchAll(/M([\d.]+) /g)]
+              .map(([, x]) => `S${(Number(x) - 1) / 5 + 1}`).join(' '),
           };
         }));
         assert.equal(rows.length, 31);

@@ -40,16 +40,15 @@ function svg(tag, attributes, text) {
 
 // Ten switches in a row, each a slot with its ON half filled where it is ON;
 // numbered below. A switch outside the bank's run of address switches is a
-// function switch, drawn dashed and marked F. Small, on the rig's list, the
-// slots alone.
-export function drawSwitches(on, bank, { numbered = true } = {}) {
-  const drawing = svg('svg', { viewBox: numbered ? '0 0 50 10' : '0 0 50 6.6', class: 'switches' });
+// function switch, drawn dashed and marked F.
+function drawSwitches(on, bank) {
+  const drawing = svg('svg', { viewBox: '0 0 50 10', class: 'switches' });
   for (let col = 0; col < SWITCH_COUNT; ++col) {
     const fn = col + 1 < bank.first || col + 1 > bank.last;
     const x = col * 5 + 1;
     drawing.append(svg('rect', { x, y: 0.3, width: 3, height: 6, class: fn ? 'slot fn' : 'slot' }));
     if (!fn && on.includes(col + 1)) drawing.append(svg('rect', { x, y: bank.onDown ? 3.3 : 0.3, width: 3, height: 3, class: 'on' }));
-    if (numbered) drawing.append(svg('text', { x: x + 1.5, y: 9.4 }, fn ? 'F' : String(col + 1)));
+    drawing.append(svg('text', { x: x + 1.5, y: 9.4 }, fn ? 'F' : String(col + 1)));
   }
   return drawing;
 }

@@ -257,6 +257,31 @@ function RenderSummary() {
   walkCount.textContent = texts.setOf(ticks.size, order.length);
 }
 
+// A row's switches drawn small, as the walk draws them: ten slots, the ON
+// half of each switch ON filled (the lower where ON is down), function
+// switches dashed. Three paths, not a shape a switch: a long list is built
+// and painted a hundred rows at a time.
+const SVG = 'http://www.w3.org/2000/svg';
+function drawSwitches(on, bank) {
+  const drawing = document.createElementNS(SVG, 'svg');
+  drawing.setAttribute('viewBox', '0 0 50 6.6');
+  drawing.setAttribute('class', 'switches');
+  const paths = { slot: '', fn: '', on: '' };
+  for (let col = 0; col < SWITCH_COUNT; ++col) {
+    const x = col * 5 + 1;
+    const fn = col + 1 < bank.first || col + 1 > bank.last;
+    paths[fn ? 'fn' : 'slot'] += `M${x} 0.3h3v6h-3z`;
+    if (!fn && on.includes(col + 1)) paths.on += `M${x} ${bank.onDown ? 3.3 : 0.3}h3v3h-3z`;
+  }
+  for (const [kind, d] of Object.entries(paths)) {
+    const path = document.createElementNS(SVG, 'path');
+    path.setAttribute('class', kind === 'fn' ? 'slot fn' : kind);
+    path.setAttribute('d', d);
+    drawing.append(path);
+  }
+  return drawing;
+}
+
 // Rows are built as they come near the screen; a screen reader is told the
 // whole table's size all the same.
 function ShowMoreRows() {
@@ -281,7 +306,7 @@ function ShowMoreRows() {
     const switches = make('td', { className: 'drawn' });
     if (on) {
       const text = on.map((s) => `S${s}`).join(' ');
-      const drawing = sheet.drawSwitches(on, core.readBank(flagsOf(fixture)), { numbered: false });
+      const drawing = drawSwitches(on, core.readBank(flagsOf(fixture)));
       drawing.setAttribute('role', 'img');
       drawing.setAttribute('aria-label', text || texts.switchesSaid([]));
       const hidden = make('span', { className: 'unseen' }, text);
