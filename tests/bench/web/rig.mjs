@@ -10,7 +10,9 @@
 // - a rig of 10,240 fixtures (twenty full universes, on positions of 16)
 //   against a rig of 10: a tick, the walk's next fixture by position,
 //   changing the order, and opening the rig view, each from the action
-//   until the frame after it is painted.
+//   until the frame after it is painted. Each starts on a view that has
+//   settled: the rig shown whole (the calculator gone), the walk shown,
+//   so that no measure takes on the one before it.
 // Medians of ROUNDS turns, the two sides in turn.
 //   node tests/bench/web/rig.mjs      (after scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
@@ -149,12 +151,20 @@ try {
       measured[count].open.push(await tab.evaluate(async (count) => {
         const start = performance.now();
         document.getElementById('RigButton').click();
-        while (!document.getElementById('RigSummary')?.textContent.startsWith(`${count} `)) await new Promise(requestAnimationFrame);
+        // Until the view is shown whole: its rig listed, the calculator gone.
+        const shown = () => document.getElementById('RigSummary')?.textContent.startsWith(`${count} `)
+          && !document.getElementById('Rig').hidden && document.querySelector('main:not(#Rig)').hidden;
+        while (!shown()) await new Promise(requestAnimationFrame);
         await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
         return performance.now() - start;
       }, count));
       measured[count].tick.push(await timeChange(tab, '#RigTable tbody input', 'RigSummary'));
-      await tab.evaluate(() => document.getElementById('WalkOpen').click());
+      // The walk opened and shown before its next fixture is asked for, as a
+      // hand on the screen would find it.
+      await tab.evaluate(async () => {
+        document.getElementById('WalkOpen').click();
+        for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
+      });
       measured[count].next.push(await timeChange(tab, '#WalkNext', 'WalkFixture'));
       await tab.evaluate(() => document.getElementById('WalkClose').click());
       // The order changed, and back, until the list is built anew.
