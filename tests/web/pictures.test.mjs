@@ -5,8 +5,11 @@
 // button's border otherwise; one switch cell is a hundred times more);
 // with another version, which draws the same page with glyphs a few pixels
 // apart, at a quarter of the size, where glyphs blur to grey while every
-// control, line, colour and switch still shows. The sheet's QR code carries
-// the test server's address, whose port differs each run: it is left out.
+// control, line, colour and switch still shows. Where the machine draws the
+// page with other fonts altogether (another family: a root without DejaVu
+// draws with Nimbus), the pictures are not this machine's to judge, and the
+// test says so and skips. The sheet's QR code carries the test server's
+// address, whose port differs each run: it is left out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -51,12 +54,19 @@ function differing(a, b, quarter, folder) {
   }
 }
 
-test('the README\'s pictures of the page are current', async () => {
+// The font families, without their versions.
+const families = (takenWith) => takenWith.split('; ').slice(1).map((font) => font.replace(/ \d+$/, '')).join('; ');
+
+test('the README\'s pictures of the page are current', async (t) => {
+  const recorded = (await readFile(join(DOCS, 'pictures.txt'), 'utf8')).trim();
+  const current = picturesTakenWith();
+  if (families(recorded) !== families(current)) {
+    t.skip(`the pictures were drawn with ${families(recorded)}; this machine draws the page with ${families(current)}`);
+    return;
+  }
   const folder = await mkdtemp(join(tmpdir(), 'dipswitch-pictures-'));
   try {
     await takePictures(folder);
-    const recorded = (await readFile(join(DOCS, 'pictures.txt'), 'utf8')).trim();
-    const current = picturesTakenWith();
     const quarter = recorded !== current;
     for (const name of PICTURES) {
       const picture = comparable(join(DOCS, name), name, folder);
