@@ -34,7 +34,7 @@ WINDOWS_TEST_PACKAGES=(wine wine64 openbox fonts-liberation python3-fonttools py
 # the SVG, node for the page's tests and the browsers they drive (Chromium,
 # Firefox ESR, and WebKitGTK, whose driver runs its MiniBrowser on Xvfb).
 WEB_BUILD_PACKAGES=(cmake ninja-build emscripten librsvg2-bin nodejs)
-# DejaVu and Noto Mono: the fonts the README's pictures of the page are drawn with.
+# DejaVu and Noto Mono: fonts for the README's pictures of the page and its fields.
 WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils zbar-tools python3 fonts-dejavu-core fonts-noto-mono)
 
 # The page tests' npm packages, as the lock file pins them, into

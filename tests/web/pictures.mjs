@@ -13,11 +13,11 @@ import { openRig, paste, tapTool } from './rigpage.mjs';
 
 export const PICTURES = ['page.png', 'rig.png', 'walk.png', 'sheet.png'];
 
-// The browser and the fonts that draw the pictures: what besides the page
-// itself changes them.
+// The browser and the fonts that draw the pictures (the page's sans-serif,
+// the sheet's Arial): what besides the page itself changes them.
 export function picturesTakenWith() {
   const run = (command, args) => execFileSync(command, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  const fonts = ['sans-serif', 'serif', 'monospace', 'Arial'].map((name) =>
+  const fonts = ['sans-serif', 'Arial'].map((name) =>
     run('fc-query', ['-f', '%{family[0]} %{fontversion}\n', run('fc-match', ['-f', '%{file}', name])]).split('\n')[0]);
   return [run('/usr/bin/chromium', ['--version']).trim(), ...fonts].join('; ');
 }

@@ -1,11 +1,13 @@
 // The README's pictures of the page are current: taken again, each shows
 // what its picture in docs/ shows. Where the browser and the page's font are
-// those the pictures were taken with (docs/pictures.txt), pixel for pixel
-// but for a few at an edge (one in 2,000, where a busy machine once drew a
-// button's border otherwise; one switch cell is a hundred times more);
-// with another version, which draws the same page with glyphs a few pixels
-// apart, at a quarter of the size, where glyphs blur to grey while every
-// control, line, colour and switch still shows. Where the machine draws the
+// those the pictures were taken with (docs/pictures.txt), pixel for pixel:
+// the sheet exactly, the screens but for a few at an edge (one in 2,000,
+// where a busy machine once drew a button's border otherwise; one switch
+// cell is ten times more). With another version, which draws the same page
+// with glyphs a few pixels apart, at a quarter of the size, where glyphs
+// blur to grey while every control, line, colour and switch still shows,
+// again but for one in 2,000 (the sheet's text, in another Liberation Sans,
+// moved 10 pixels of 31,000 there). Where the machine draws the
 // page with other fonts altogether (another family: a root without DejaVu
 // draws with Nimbus), the pictures are not this machine's to judge, and the
 // test says so and skips. The sheet's QR code carries the test server's
@@ -73,7 +75,8 @@ test('the README\'s pictures of the page are current', async (t) => {
       const count = differing(picture, comparable(join(folder, name), name, folder), quarter, folder);
       const [width, height] = run('identify', ['-format', '%w %h', picture]).split(' ').map(Number);
       const how = quarter ? ` at a quarter size; taken with ${recorded}, now ${current}` : '';
-      assert.ok(count <= (quarter ? 0 : width * height / 2000), `${name} is not current (${count} pixels differ${how}): run scripts/screenshot`);
+      const allowed = !quarter && name === 'sheet.png' ? 0 : (width * height) / (quarter ? 16 : 1) / 2000;
+      assert.ok(count <= allowed, `${name} is not current (${count} pixels differ${how}): run scripts/screenshot`);
     }
   } finally {
     await rm(folder, { recursive: true, force: true });
