@@ -150,6 +150,11 @@ for (const engine of ENGINES) {
       assert.deepEqual((await readRig(page)).slice(4).map((fixture) => fixture[4]), ['3 (1–3)', '3 (4–6)']);
     });
 
+    test('the file picker offers every kind of patch the readers take', async () => {
+      const accepted = (await page.evaluate(() => document.getElementById('PatchFile').accept)).split(',');
+      for (const kind of ['.mvr', '.qxw', '.xml', '.asc', '.csv', '.txt']) assert.ok(accepted.includes(kind), kind);
+    });
+
     test('a rig from USITT ASCII: Eos\' own patch with personalities and parts, a conventional patch, Latin-1', async () => {
       const show = [
         'Ident 3:0', 'Manufacturer ETC', 'Console Eos', '! a comment line', 'Clear Patch',

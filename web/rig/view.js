@@ -56,7 +56,10 @@ const numberInput = (id, value, min, max) =>
 // region's and drops a paragraph's as noise when they come close together.
 const announcer = make('div', { id: 'RigAnnouncer', className: 'unseen' });
 announcer.setAttribute('aria-live', 'polite');
-const fileInput = make('input', { id: 'PatchFile', type: 'file', accept: '.mvr,.qxw,.csv,.tsv,.txt,text/csv,text/plain' });
+// Every kind the readers take, so a phone's file picker offers them all:
+// grandMA2's XML and USITT ASCII (.asc) among them.
+const fileInput = make('input', { id: 'PatchFile', type: 'file',
+  accept: '.mvr,.qxw,.xml,.asc,.csv,.tsv,.txt,text/csv,text/plain,text/xml,application/xml' });
 const pasteArea = make('textarea', { id: 'PatchText', rows: 3, spellcheck: false });
 const readButton = make('button', { type: 'button', id: 'ReadPatch', dataset: { text: 'read' } });
 const addForm = make('form', { id: 'AddFixtures' },
