@@ -198,20 +198,22 @@ std::optional<PatchAddress> readPatchAddress(std::string_view text)
     return PatchAddress{*universe, *address};
 }
 
-BankFault bankFault(int address, SwitchBank bank)
+std::optional<ProblemKind> bankProblem(int address, SwitchBank bank)
 {
     // Off the steps first: the patch itself should start it on one.
     const int counted = address - (bank.addressLessOne ? 1 : 0);
     if (counted < 0)
-        return BankFault::BeyondBank;
+        return ProblemKind::BeyondBank;
     if (counted % bank.step != 0)
-        return BankFault::NotStepStart;
-    return address > bank.largest() ? BankFault::BeyondBank : BankFault::None;
+        return ProblemKind::NotStepStart;
+    if (address > bank.largest())
+        return ProblemKind::BeyondBank;
+    return std::nullopt;
 }
 
 std::optional<unsigned> switchesOn(int address, SwitchBank bank)
 {
-    if (!bank.valid() || bankFault(address, bank) != BankFault::None)
+    if (!bank.valid() || bankProblem(address, bank))
         return std::nullopt;
     const int value = (address - (bank.addressLessOne ? 1 : 0)) / bank.step;
     // The value's weights as the calculator's table sets them, S1 = 1 on;
@@ -292,11 +294,8 @@ std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const st
         if (fixture.at.patched()) {
             if (lastChannel(fixture) > kUniverseSize)
                 problems.push_back({ProblemKind::PastUniverseEnd, i});
-            switch (bankFault(fixture.at.address, fixture.bank)) {
-            case BankFault::None: break;
-            case BankFault::BeyondBank: problems.push_back({ProblemKind::BeyondBank, i}); break;
-            case BankFault::NotStepStart: problems.push_back({ProblemKind::NotStepStart, i}); break;
-            }
+            if (const auto kind = bankProblem(fixture.at.address, fixture.bank))
+                problems.push_back({*kind, i});
         }
         if (const int first = sameIdAs[std::size_t(i)]; first >= 0)
             problems.push_back({ProblemKind::DuplicateId, i, first});

@@ -54,13 +54,6 @@ struct SwitchBank
 std::string bankText(const SwitchBank &bank);
 std::optional<SwitchBank> readBankText(std::string_view text);
 
-// Why a bank cannot set an address.
-enum class BankFault {
-    None,
-    NotStepStart, // the address is no start of the bank's steps
-    BeyondBank, // past the largest address the run counts to
-};
-
 // Universe and address from 1; both 0 where the fixture is not patched.
 struct PatchAddress
 {
@@ -86,7 +79,6 @@ std::optional<PatchAddress> readPatchAddress(std::string_view text);
 // The switches ON for an address (bit 0 is S1), the run's value read from
 // the switch bank's own table; none where the bank cannot set the address.
 std::optional<unsigned> switchesOn(int address, SwitchBank bank);
-BankFault bankFault(int address, SwitchBank bank);
 
 enum class ProblemKind {
     Overlap = 1, // fixture and other share channels in one universe
@@ -96,6 +88,9 @@ enum class ProblemKind {
     UnknownChannels = 5, // its channel count is not known
     NotStepStart = 6, // its switch bank sets only every step-th address
 };
+
+// Why a bank cannot set an address (BeyondBank or NotStepStart); none where it can.
+std::optional<ProblemKind> bankProblem(int address, SwitchBank bank);
 
 struct Problem
 {

@@ -219,12 +219,12 @@ private Q_SLOTS:
                             }
                             for (int address = 1; address <= 512; ++address) {
                                 const auto on = rig::switchesOn(address, bank);
-                                const BankFault fault = rig::bankFault(address, bank);
+                                const auto fault = rig::bankProblem(address, bank);
                                 const int expected = patternOf[std::size_t(address)];
-                                if (expected >= 0 ? on != unsigned(expected) || fault != BankFault::None
+                                if (expected >= 0 ? on != unsigned(expected) || fault.has_value()
                                                   : on.has_value()
-                                            || fault != ((address - (lessOne ? 1 : 0)) % step ? BankFault::NotStepStart
-                                                                                              : BankFault::BeyondBank))
+                                            || fault != ((address - (lessOne ? 1 : 0)) % step ? ProblemKind::NotStepStart
+                                                                                              : ProblemKind::BeyondBank))
                                     QFAIL(qPrintable(QStringLiteral("S%1-S%2%3%4 step %5, address %6: %7")
                                                          .arg(first).arg(last).arg(reversed ? " reversed" : "")
                                                          .arg(lessOne ? " less one" : "").arg(step).arg(address)

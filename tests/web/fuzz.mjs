@@ -66,17 +66,7 @@ if (isMainThread) {
 async function runWorker({ seconds, seeds }) {
   const { JSDOM } = await import('jsdom');
   globalThis.DOMParser = new JSDOM('').window.DOMParser;
-  // Node's DecompressionStream takes 'deflate-raw' only from 20.12.
-  try {
-    new DecompressionStream('deflate-raw');
-  } catch {
-    const { Duplex } = await import('node:stream');
-    const { createInflateRaw } = await import('node:zlib');
-    const Native = DecompressionStream;
-    globalThis.DecompressionStream = function DecompressionStream(format) {
-      return format === 'deflate-raw' ? Duplex.toWeb(createInflateRaw()) : new Native(format);
-    };
-  }
+  await import('./deflateraw.mjs');
   const { PatchError, readPatchFile } = await import('../../web/readers/patch.js');
   const { LinkError, readRigLink } = await import('../../web/handon/share.js');
 

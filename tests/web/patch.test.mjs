@@ -4,25 +4,13 @@
 // rig.test.mjs reads them in each engine.)
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Duplex } from 'node:stream';
-import { createInflateRaw } from 'node:zlib';
 import { readCsv } from '../../web/readers/csv.js';
 import { isUsitt, readUsitt } from '../../web/readers/usitt.js';
 import { openZip } from '../../web/readers/zip.js';
 import { PatchError } from '../../web/readers/error.js';
 import { zip } from './patchfiles.mjs';
+import './deflateraw.mjs';
 
-// Every browser's DecompressionStream takes 'deflate-raw', node's only from
-// 20.12 (Debian 12's is 18): there the zip reader gets zlib's own inflater,
-// as a pair of web streams, in its place.
-try {
-  new DecompressionStream('deflate-raw');
-} catch {
-  const Native = DecompressionStream;
-  globalThis.DecompressionStream = function DecompressionStream(format) {
-    return format === 'deflate-raw' ? Duplex.toWeb(createInflateRaw()) : new Native(format);
-  };
-}
 
 const fixture = (id, name, address, channels, extra = {}) =>
   ({ id, name, type: name, address, channels, set: false, ...extra });

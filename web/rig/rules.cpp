@@ -75,12 +75,8 @@ __attribute__((export_name("switchesOn"))) int SwitchesOn(int address, int flags
 // Why the bank cannot set the address: the problem's kind, or 0 where it can.
 __attribute__((export_name("bankFault"))) int BankFault(int address, int flags)
 {
-    switch (rig::bankFault(address, rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}))) {
-    case rig::BankFault::None: return 0;
-    case rig::BankFault::BeyondBank: return int(rig::ProblemKind::BeyondBank);
-    case rig::BankFault::NotStepStart: return int(rig::ProblemKind::NotStepStart);
-    }
-    return 0;
+    const auto kind = rig::bankProblem(address, rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}));
+    return kind ? int(*kind) : 0;
 }
 
 // A bank's number, or -1 where the settings make none.

@@ -225,6 +225,7 @@ function Render() {
   headRow.lastChild.hidden = !positioned;
   sortSelect.parentElement.hidden = !positioned;
   sortSelect.value = table.dataset.order = rig?.sortBy ?? 'address';
+  RenderJob();
   RenderSummary();
   problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
     make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },
@@ -238,26 +239,36 @@ function Render() {
   if (!walk.hidden) ShowWalk(false);
 }
 
-function RenderSummary() {
+// What the rig is and what can be done with it: changed with the rig, its
+// problems or the language, not with a tick.
+function RenderJob() {
   const texts = t();
-  summary.textContent = rig ? texts.summary(order.length, ticks.size) : texts.empty;
   job.hidden = !rig;
   rigLabel.textContent = rig?.name ?? '';
-  progress.textContent = texts.setOf(ticks.size, order.length);
-  if (!rig) toolsShown = { patch: true, handOn: true }; // and so they stay, with the rig read there
   problemCount.hidden = problems.length === 0;
   problemCount.textContent = texts.problemCount(problems.length);
-  for (const [button, tools, shown] of [[newPatchButton, patchTools, toolsShown.patch], [handOnButton, handOnTools, toolsShown.handOn]]) {
-    tools.hidden = rig !== null && !shown;
-    button.setAttribute('aria-expanded', String(!tools.hidden));
-  }
+  RenderFolds();
   for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.lang === document.documentElement.lang));
   walkButton.disabled = printButton.disabled = order.length === 0;
   csvButton.disabled = shareButton.disabled = !rig;
   nameInput.value = rig?.name ?? '';
+}
+
+function RenderFolds() {
+  if (!rig) toolsShown = { patch: true, handOn: true }; // and so they stay, with the rig read there
+  for (const [button, tools, shown] of [[newPatchButton, patchTools, toolsShown.patch], [handOnButton, handOnTools, toolsShown.handOn]]) {
+    tools.hidden = rig !== null && !shown;
+    button.setAttribute('aria-expanded', String(!tools.hidden));
+  }
+}
+
+// How many are set, wherever it shows; after every tick.
+function RenderSummary() {
+  const texts = t();
+  summary.textContent = rig ? texts.summary(order.length, ticks.size) : texts.empty;
+  progress.textContent = walkCount.textContent = texts.setOf(ticks.size, order.length);
   // A sheet made before shows the rig as it was.
   document.getElementById('Sheet')?.remove();
-  walkCount.textContent = texts.setOf(ticks.size, order.length);
 }
 
 // A row's switches drawn small, as the walk draws them: ten slots, the ON
@@ -708,7 +719,7 @@ nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim(
 for (const [button, key, tools] of [[newPatchButton, 'patch', patchTools], [handOnButton, 'handOn', handOnTools]]) {
   button.addEventListener('click', () => {
     toolsShown[key] = tools.hidden;
-    RenderSummary();
+    RenderFolds();
     if (!tools.hidden) tools.querySelector('input, button, textarea, summary').focus();
   });
 }
