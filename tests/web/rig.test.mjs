@@ -15,7 +15,7 @@ import { SITE, axeViolations, openSite } from './site.mjs';
 import { serve } from './serve.mjs';
 import { gdtf, ma2, mvr, qxw, zip } from './patchfiles.mjs';
 import {
-  switches, row, rigShown, openRig, settled, paste, openFile, takeMessage, readRig, readProblems, announced, setBank, chooseOrder,
+  switches, row, rigShown, calculatorShown, openRig, settled, paste, openFile, takeMessage, readRig, readProblems, announced, setBank, chooseOrder,
 } from './rigpage.mjs';
 
 const CSV_RIG = 'Fixture,Name,Universe,DMX,Footprint\n101,Spot,1,1,16\n102,Spot,,2/101,16\n103,Wash,,2:117,8\n104,Par,,1125,1\n105,Par,3,102,1\n106,Blinder,,0,4\n';
@@ -379,7 +379,7 @@ for (const engine of ENGINES) {
       ];
       for (const [button, rig, calculator, headers, problems] of LANGUAGES) {
         await page.tap('#RigBack');
-        await page.waitFor(() => !document.querySelector('main').hidden);
+        await page.waitFor(calculatorShown);
         await page.tap(button);
         assert.equal(await page.evaluate(() => document.getElementById('RigButton').textContent), rig);
         await openRig(page);
@@ -395,10 +395,10 @@ for (const engine of ENGINES) {
 
     test('the calculator and back, by button and by the browser\'s back', async () => {
       await page.tap('#RigBack');
-      await page.waitFor(() => !document.querySelector('main').hidden && document.getElementById('Rig').hidden);
+      await page.waitFor(calculatorShown);
       await openRig(page);
       await page.evaluate(() => history.back());
-      await page.waitFor(() => !document.querySelector('main').hidden);
+      await page.waitFor(calculatorShown);
       await page.evaluate(() => history.forward());
       await page.waitFor(rigShown);
     });
@@ -416,9 +416,10 @@ for (const engine of ENGINES) {
       await paste(page, CSV_RIG);
       await page.evaluate(() => document.querySelectorAll('#RigTable tbody input')[1].click());
       await page.waitFor(() => document.getElementById('RigSummary').textContent.endsWith(' 1 gesetzt'));
+      // Reloaded behind the other tab, which paints nothing and so does not
+      // end the change over from the calculator: the rig listed is enough.
       await page.reload();
-      await page.waitFor(rigShown);
-      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
+      await page.waitFor(() => !document.getElementById('Rig')?.hidden && document.querySelectorAll('#RigTable tbody tr').length === 5);
       assert.deepEqual((await readRig(page)).map((fixture) => fixture[6]), [false, true, false, false, false]);
     } finally {
       await site.stop();
@@ -499,9 +500,10 @@ for (const engine of ENGINES) {
       const expected = 'true,false,false,true,false';
       await page.waitFor((expected) => [...document.querySelectorAll('#RigTable tbody input')].map((box) => box.checked).join() === expected, expected);
       await other.waitForFunction((expected) => [...document.querySelectorAll('#RigTable tbody input')].map((box) => box.checked).join() === expected, {}, expected);
+      // Reloaded behind the other tab, which paints nothing and so does not
+      // end the change over from the calculator: the rig listed is enough.
       await page.reload();
-      await page.waitFor(rigShown);
-      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
+      await page.waitFor(() => !document.getElementById('Rig')?.hidden && document.querySelectorAll('#RigTable tbody tr').length === 5);
       assert.equal(await page.evaluate(both), expected);
     } finally {
       await site.stop();

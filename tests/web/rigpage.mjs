@@ -6,7 +6,15 @@ export const switches = (value) => [...Array(10).keys()].filter((bit) => value &
 export const row = (id, name, universe, address, channels, { on = switches(address), set = false } = {}) =>
   [id, name, universe, address, `${channels} (${address}–${address + channels - 1})`, on, set];
 
-export const rigShown = () => { const view = document.getElementById('Rig'); return !!view && !view.hidden; };
+// One view in place of the other, the change over ended: the other hidden,
+// the rig scrolled to its top. A tap sooner may land where the view is
+// about to scroll from.
+export const rigShown = () => {
+  const view = document.getElementById('Rig');
+  return !!view && !view.hidden && document.querySelector('main:not(#Rig)').hidden;
+};
+export const calculatorShown = () => !document.querySelector('main:not(#Rig)').hidden
+  && (document.getElementById('Rig')?.hidden ?? true);
 
 export async function openRig(page) {
   await page.tap('#RigButton');
@@ -81,11 +89,13 @@ export async function setBank(page, type, { nine = false, lessOne = false, down 
     less.checked = settings.lessOne;
     onDown.checked = settings.down;
     backwards.checked = settings.reversed;
+    set.dataset.changed = '';
     to.dispatchEvent(new Event('change'));
   }, type, { nine, lessOne, down, first, last, reversed, step });
+  // Kept on the device, then shown: the type's settings drawn anew.
   await page.waitFor((type) => {
     const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
-    return set && !set.querySelector('input[type=number]').matches(':focus');
+    return set && !('changed' in set.dataset);
   }, type);
 }
 

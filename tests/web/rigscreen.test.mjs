@@ -21,8 +21,9 @@ const RIG = `ID,Name,Universe,Address,Channels,Position\n${Array.from({ length: 
   .join('\n')}\n131,Blinder,1,200,4,Floor\n`;
 
 const workerActive = async () => (await navigator.serviceWorker.ready).active?.state === 'activated';
-const ready = () => !!document.getElementById('Rig') && !document.getElementById('Rig').hidden
-  && !!document.querySelector('#RigTable tbody tr');
+// The rig shown in place of the calculator (the change over ended), listed.
+const ready = () => !!document.querySelector('#RigTable tbody tr') && !document.getElementById('Rig').hidden
+  && document.querySelector('main:not(#Rig)').hidden;
 
 // The rig read (in German, so named), English chosen in the rig itself, and
 // the page reloaded with the server stopped.

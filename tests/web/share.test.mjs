@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
-import { openFile, openRig, paste, readProblems, readRig, setBank, takeMessage, tapTool } from './rigpage.mjs';
+import { calculatorShown, openFile, openRig, paste, readProblems, readRig, setBank, takeMessage, tapTool } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
@@ -66,7 +66,7 @@ const decodeQr = (png) => run('zbarimg', ['--quiet', '--raw', png]).trim();
 
 async function languageOf(page, button) {
   await page.tap('#RigBack');
-  await page.waitFor(() => !document.querySelector('main').hidden);
+  await page.waitFor(calculatorShown);
   await page.tap(button);
   await openRig(page);
 }
