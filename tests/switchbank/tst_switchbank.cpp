@@ -186,7 +186,11 @@ private Q_SLOTS:
         labelHeader(table);
         clear(table);
         for (int col = 0; col < kSwitchCount; ++col) {
-            QCOMPARE(table.cell(col, kHeaderRow), "S" + std::to_string(col + 1));
+            // Appended, not "S" + text: GCC 12 at -O3 warns falsely (-Wrestrict)
+            // of the string inserted before.
+            std::string header = "S";
+            header += std::to_string(col + 1);
+            QCOMPARE(table.cell(col, kHeaderRow), header);
             QCOMPARE(table.cell(col, kOnRow), std::string());
             QCOMPARE(table.cell(col, kOffRow), std::string("OFF"));
             QCOMPARE(table.cell(col, kParkingRow), std::string());
