@@ -43,12 +43,29 @@ find_window() {
 
 # Starts the program and sets $window to its one top-level window.
 start_program() {
-  "$program" 2>"$scratch/stderr" &
-  app_pid=$!
-  window=""
-  shown_or_ended() { find_window || program_ended; }
-  wait_until 30 shown_or_ended || fail "no window captioned Velkaro appeared within 30 s"
-  [ -n "$window" ] || fail "the program ended before its window appeared"
+  local attempt status
+  for attempt in 1 2; do
+    "$program" 2>"$scratch/stderr" &
+    app_pid=$!
+    window=""
+    shown_or_ended() { find_window || program_ended; }
+    wait_until 30 shown_or_ended || fail "no window captioned Velkaro appeared within 30 s"
+    [ -z "$window" ] || break
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    # On a busy machine the test's X server now and then refuses a client
+    # that it takes a moment later (on 2 cores with a build beside the
+    # tests, 5 of 120 starts; why is not known). Where it
+    # answers another client at once, the program is started once more,
+    # and the test says so; the program's own report of a display that
+    # cannot be opened is tested where there is none (nodisplay.sh).
+    if [ "$attempt" -eq 1 ] && grep -q 'display .* could not be opened' "$scratch/stderr" && xdpyinfo >/dev/null 2>&1; then
+      echo "the test display refused the program once ($(cat "$scratch/stderr")); starting it again" >&2
+      continue
+    fi
+    fail "the program ended before its window appeared, with status $status"
+  done
   [ "$(echo "$window" | wc -l)" -eq 1 ] || fail "more than one window: $window"
   xdotool windowfocus --sync "$window"
 }
