@@ -56,10 +56,10 @@ start_program() {
     app_pid=""
     # On a busy machine the test's X server now and then refuses a client
     # that it takes a moment later (on 2 cores with a build beside the
-    # tests, 5 of 120 starts; why is not known). Where it
-    # answers another client at once, the program is started once more,
-    # and the test says so; the program's own report of a display that
-    # cannot be opened is tested where there is none (nodisplay.sh).
+    # tests, 5 of 120 starts; why is not known). Where it answers another
+    # client at once, the program is started once more, and the test says
+    # so; the program's own report of a display that cannot be opened is
+    # tested where there is none (nodisplay.sh).
     if [ "$attempt" -eq 1 ] && grep -q 'display .* could not be opened' "$scratch/stderr" && xdpyinfo >/dev/null 2>&1; then
       echo "the test display refused the program once ($(cat "$scratch/stderr")); starting it again" >&2
       continue
