@@ -22,8 +22,15 @@ if [ "${#walk_arguments[@]}" -lt 2 ] || [ "${walk_arguments[-2]}" != --inside ];
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-packages)"; exit 77; }
   done
   scratch=$(mktemp -d)
+  # The document portal that Firefox may start on the walk's bus keeps its
+  # file system mounted in the runtime folder until it has seen the bus go,
+  # which on a busy machine may be after the walk: waited for, else
+  # detached, so that the folder can go.
+  portal_unmounted() { ! mountpoint -q "$scratch/runtime/doc"; }
   cleanup() {
     stop_xvfb
+    wait_until 10 portal_unmounted || fusermount3 -uz "$scratch/runtime/doc" 2>/dev/null \
+      || fusermount -uz "$scratch/runtime/doc" 2>/dev/null || true
     rm -rf "$scratch"
   }
   trap cleanup EXIT
