@@ -416,10 +416,9 @@ for (const engine of ENGINES) {
       await paste(page, CSV_RIG);
       await page.evaluate(() => document.querySelectorAll('#RigTable tbody input')[1].click());
       await page.waitFor(() => document.getElementById('RigSummary').textContent.endsWith(' 1 gesetzt'));
-      // Reloaded behind the other tab, which paints nothing and so does not
-      // end the change over from the calculator: the rig listed is enough.
       await page.reload();
-      await page.waitFor(() => !document.getElementById('Rig')?.hidden && document.querySelectorAll('#RigTable tbody tr').length === 5);
+      await page.waitFor(rigShown);
+      await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
       assert.deepEqual((await readRig(page)).map((fixture) => fixture[6]), [false, true, false, false, false]);
     } finally {
       await site.stop();
