@@ -36,6 +36,8 @@ WINDOWS_TEST_PACKAGES=(wine wine64 openbox fonts-liberation python3-fonttools py
 WEB_BUILD_PACKAGES=(cmake ninja-build emscripten librsvg2-bin nodejs)
 # DejaVu and Noto Mono: fonts for the README's pictures of the page and its fields.
 WEB_TEST_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb xauth poppler-utils zbar-tools python3 fonts-dejavu-core fonts-noto-mono)
+# A real spreadsheet, to open the rig's CSV as a technician does.
+SPREADSHEET_PACKAGES=(libreoffice-calc-nogui)
 
 # The page tests' npm packages, as the lock file pins them, into
 # tests/web/node_modules; again only when the lock file has changed.
@@ -138,7 +140,10 @@ build_web() {
   cmake --build "$core"
   rm -rf "$new"
   mkdir -p "$new/files"
-  cp "$ROOT"/web/{index.html,manifest.webmanifest} "$new/"
+  cp "$ROOT"/web/index.html "$new/"
+  # The manifest without its layout: it comes with the first visit's bytes.
+  node -e 'process.stdout.write(JSON.stringify(JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"))))' \
+    "$ROOT/web/manifest.webmanifest" >"$new/manifest.webmanifest"
   install_page_modules
   local file
   for file in $(web_files); do

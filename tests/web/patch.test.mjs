@@ -86,6 +86,20 @@ const CSV = [
       + '1,Dim,1,5,4,Pipe 1,2,S4-S10 reversed address-1 step 4,S10,yes\n',
     fixtures: [fixture('1', 'Dim', '1.5', 4, { position: 'Pipe 1', unit: '2', bank: 'S4-S10 reversed address-1 step 4', set: true })],
   },
+  {
+    name: 'a rig\'s own CSV: a field guarded against spreadsheets\' formulas reads without its apostrophe, any other as written',
+    text: 'ID,Name,Universe,Address,Channels,Position,Unit Number,Switch bank,Switches ON,Set\n'
+      + '1,"\'=1+1",1,5,4,"\'@Pipe",,S1-S10,S1 S3,\n2,"\'-2+3",1,9,1,,,S1-S10,S1 S4,\n3,it\'s,1,10,1,,,S1-S10,S2 S4,\n'
+      + '4,"\'+1+2",1,11,1,,,S1-S10,S1 S2 S4,\n5,"\'\'=x",1,12,1,,,S1-S10,S3 S4,\n',
+    fixtures: [fixture('1', '=1+1', '1.5', 4, { type: '=1+', position: '@Pipe', bank: 'S1-S10' }),
+      fixture('2', '-2+3', '1.9', 1, { type: '-2+', bank: 'S1-S10' }), fixture('3', 'it\'s', '1.10', 1, { bank: 'S1-S10' }),
+      fixture('4', '+1+2', '1.11', 1, { type: '+1+', bank: 'S1-S10' }), fixture('5', '\'\'=x', '1.12', 1, { bank: 'S1-S10' })],
+  },
+  {
+    name: 'another program\'s CSV: an apostrophe before a formula is the name\'s own',
+    text: 'ID,Name,Address\n1,\'=1+1,5\n',
+    fixtures: [fixture('1', '\'=1+1', '5', 0, { type: '\'=1+' })],
+  },
 ];
 
 const CSV_ERRORS = [

@@ -120,3 +120,24 @@ export async function tapTool(page, selector) {
   }
   await page.tap(selector);
 }
+
+// Downloads caught as the page makes them, instead of saved: the page's
+// policy lets it fetch none but its own files, a download's blob neither.
+export const catchDownloads = (page) => page.evaluate(() => {
+  window.downloads = [];
+  const blobs = new Map();
+  const make = URL.createObjectURL;
+  URL.createObjectURL = (blob) => {
+    const url = make(blob);
+    blobs.set(url, blob);
+    return url;
+  };
+  HTMLAnchorElement.prototype.click = function save() {
+    window.downloads.push(blobs.get(this.href).text().then((text) => ({ name: this.download, text })));
+  };
+});
+// The nth download: { name, text }.
+export async function takeDownload(page, n = 0) {
+  await page.waitFor((n) => window.downloads.length > n, n);
+  return page.evaluate((n) => window.downloads[n], n);
+}

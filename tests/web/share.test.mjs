@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
-import { calculatorShown, openFile, openRig, paste, readProblems, readRig, setBank, takeMessage, tapTool } from './rigpage.mjs';
+import { calculatorShown, catchDownloads, openFile, openRig, paste, readProblems, readRig, setBank, takeDownload, takeMessage, tapTool } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
@@ -356,15 +356,9 @@ for (const engine of ENGINES) {
     });
 
     test('CSV out: every fixture as a spreadsheet reads it, and read back the same rig with its ticks', async () => {
-      await page.evaluate(() => {
-        window.downloads = [];
-        HTMLAnchorElement.prototype.click = function save() {
-          window.downloads.push(fetch(this.href).then((response) => response.text()).then((text) => ({ name: this.download, text })));
-        };
-      });
+      await catchDownloads(page);
       await tapTool(page, '#RigCsv');
-      await page.waitFor(() => window.downloads.length === 1);
-      const { name, text } = await page.evaluate(() => window.downloads[0]);
+      const { name, text } = await takeDownload(page);
       assert.equal(name, 'Paste patch.csv');
       const file = join(folder, name);
       await writeFile(file, text);

@@ -79,7 +79,8 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/
 // one main landmark and one level-one heading for the view that shows, each
 // of them seen to pass.
 export async function axeViolations(page) {
-  await page.evaluate((source) => { if (!window.axe) (0, eval)(source); }, axeSource);
+  if (page.engine === 'webkit') await page.run(`if (!window.axe) { ${axeSource} }`);
+  else await page.evaluate((source) => { if (!window.axe) (0, eval)(source); }, axeSource);
   return page.evaluate(async () => {
     const { violations, passes } = await window.axe.run(document);
     const passed = passes.map((rule) => rule.id);

@@ -105,6 +105,9 @@ export async function openWebKit({ width, height, dark }) {
     },
     // Functions go as their source, as puppeteer's do.
     evaluate: (fn, ...args) => script(fn.toString(), args),
+    // A script's own source, run as the driver's body: the page's policy
+    // refuses eval, even of a script the driver runs.
+    run: (source) => call('POST', at('/execute/sync'), { script: source, args: [] }),
     async waitFor(fn, ...args) {
       const deadline = Date.now() + 10000;
       while (!(await script(fn.toString(), args))) {

@@ -150,8 +150,16 @@ export function qrSvg(modules, size) {
   return svg;
 }
 
-// A field as RFC 4180 quotes it where it must.
-const csvField = (value) => (/[",\r\n]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
+// A field as RFC 4180 quotes it where it must. A name from someone else's
+// patch that a spreadsheet would run as a formula (=, +, -, @, a tab or a
+// carriage return first) is written after an apostrophe, quoted, so that it
+// opens as text; the rig's own reader takes the apostrophe off again.
+export const FORMULA_START = /^[=+\-@\t\r]/;
+const csvField = (value) => {
+  const guarded = FORMULA_START.test(value);
+  const text = guarded ? `'${value}` : value;
+  return guarded || /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+};
 
 // The rig as a spreadsheet reads it, in the order given, one fixture a row.
 // rows: [{ fixture, bank (as text), on (switches ON, or null), set }]

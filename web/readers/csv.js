@@ -30,6 +30,10 @@ const COLUMNS = {
 const YES = ['yes', 'ja', 'oui', 'x', '1', 'true'];
 
 const key = (header) => header.toLowerCase().replace(/[^\p{L}]/gu, '');
+// The rig's own CSV, known by the column only it writes, puts an apostrophe
+// before any field a spreadsheet would run as a formula: read without it.
+const OWN_CSV = 'switcheson';
+const unguard = (field) => (/^'[=+\-@\t\r]/.test(field) ? field.slice(1) : field);
 
 // The separator of the header line: whichever of tab, semicolon and comma
 // it holds most of outside quotes.
@@ -85,11 +89,15 @@ export function readCsv(text, file) {
   const separator = separatorOf(text);
   let columns = null;
   let idHeader = '';
+  let own = false;
   const fixtures = [];
-  for (const { fields, line } of records(text, separator)) {
+  for (const record of records(text, separator)) {
+    const { line } = record;
+    const fields = own ? record.fields.map(unguard) : record.fields;
     if (fields.every((field) => field.trim() === '')) continue;
     if (!columns) {
       const keys = fields.map(key);
+      own = keys.includes(OWN_CSV);
       const taken = new Set();
       columns = Object.fromEntries(Object.entries(COLUMNS).map(([name, names]) => {
         const index = names.map((header) => keys.indexOf(header)).find((at) => at >= 0 && !taken.has(at)) ?? -1;
