@@ -1,14 +1,17 @@
 // The patch readers that need no page, on their own in node: CSV in every
-// form a spreadsheet or console writes it, and zip archives, whole, damaged
-// and inflating without end. (The XML readers need a browser's DOMParser:
-// rig.test.mjs reads them in each engine.)
+// form a spreadsheet or console writes it, text files in the encodings
+// spreadsheets save, USITT ASCII, MVR scenes and their GDTF footprints (with
+// jsdom's DOMParser: rig.test.mjs reads the XML readers in each engine),
+// and zip archives, whole, damaged and inflating without end.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readCsv } from '../../web/readers/csv.js';
+import { readPatchFile } from '../../web/readers/patch.js';
 import { isUsitt, readUsitt } from '../../web/readers/usitt.js';
 import { openZip } from '../../web/readers/zip.js';
 import { PatchError } from '../../web/readers/error.js';
-import { zip } from './patchfiles.mjs';
+import { gdtf, mvr, zip } from './patchfiles.mjs';
+import { readMvr } from '../../web/readers/mvr.js';
 import './deflateraw.mjs';
 
 
@@ -96,6 +99,33 @@ const CSV = [
       fixture('4', '+1+2', '1.11', 1, { type: '+1+', bank: 'S1-S10' }), fixture('5', '\'\'=x', '1.12', 1, { bank: 'S1-S10' })],
   },
   {
+    name: 'a rig\'s own CSV read back: its type and x along the position',
+    text: 'ID,Name,Type,Universe,Address,Channels,Position,Unit Number,X,Switch bank,Switches ON,Set\n'
+      + '1,Mac 250,Mac 250,1,10,8,Truss,,-1250.5,S1-S10,S2 S4,\n2,Mac 700,Mac 700,1,20,16,Truss,,0,S1-S10 address-1,S1 S2 S5,yes\n',
+    fixtures: [fixture('1', 'Mac 250', '1.10', 8, { position: 'Truss', x: -1250.5, bank: 'S1-S10' }),
+      fixture('2', 'Mac 700', '1.20', 16, { position: 'Truss', x: 0, bank: 'S1-S10 address-1', set: true })],
+  },
+  {
+    name: 'theatre paperwork: Ch is the console\'s channel, the ID, not a channel count',
+    text: 'Ch,Purpose,Dimmer,Address\n101,Front,12,12\n',
+    fixtures: [fixture('101', 'Front', '12', 0)],
+  },
+  {
+    name: 'headers compared in NFC: a decomposed umlaut is the same header',
+    text: 'Nr;Adresse;Kana\u0308le\n1;5;4\n',
+    fixtures: [fixture('1', '', '5', 4)],
+  },
+  {
+    name: 'line ends of carriage returns alone (old Mac), the lines counted',
+    text: 'ID,Address,Channels\r1,5,4\r2,9,"4"\r',
+    fixtures: [fixture('1', '', '5', 4), fixture('2', '', '9', 4)],
+  },
+  {
+    name: 'a fixture named Patch 1: a CSV all the same',
+    text: 'Name,Address,Channels\nPatch 1,1,4\n',
+    fixtures: [fixture('', 'Patch 1', '1', 4, { type: 'Patch' })],
+  },
+  {
     name: 'another program\'s CSV: an apostrophe before a formula is the name\'s own',
     text: 'ID,Name,Address\n1,\'=1+1,5\n',
     fixtures: [fixture('1', '\'=1+1', '5', 0, { type: '\'=1+' })],
@@ -106,6 +136,9 @@ const CSV_ERRORS = [
   { name: 'no address column', text: 'ID,Name,Channels\n1,Spot,16\n', code: 'noAddressColumn', line: 1 },
   { name: 'a channel count that is not a number', text: 'ID,Address,Channels\n1,1,16\n2,17,sixteen\n', code: 'badChannels', line: 3 },
   { name: 'nothing but blanks', text: '\n \n', code: 'notPatch' },
+  { name: 'a quote left open, not the rest of the file as one name', text: 'ID,Name,Address\n1,Spot,1\n2,"Spot 2,2\n3,Spot 3,3\n', code: 'unclosedQuote', line: 3 },
+  { name: 'more channels than a universe holds', text: 'ID,Address,Channels\n1,1,600\n', code: 'badChannels', line: 2 },
+  { name: 'an x that is no number', text: 'ID,Address,X\n1,1,left\n', code: 'badNumber', line: 2 },
 ];
 
 describe('CSV', () => {
@@ -131,6 +164,28 @@ describe('CSV', () => {
   });
 });
 
+describe('text files as spreadsheets save them', () => {
+  const names = async (bytes) => (await readPatchFile(new Blob([bytes]), 'rig.csv')).fixtures.map(({ name }) => name);
+  const utf16 = (text, bigEndian) => {
+    const bytes = Buffer.from(`\ufeff${text}`, 'utf16le');
+    return bigEndian ? bytes.swap16() : bytes;
+  };
+  const TEXT = 'Nr\tName\tAdresse\r\n1\tBühne – links\t5\r\n';
+  for (const [name, bytes, expected = 'Bühne – links'] of [
+    ['Excel\'s CSV in German Windows: Windows-1252', Buffer.from([...Buffer.from('Nr;Name;Adresse\r\n1;B'), 0xfc, ...Buffer.from('hne - links;5\r\n')]), 'Bühne - links'],
+    ['Excel\'s Unicode text: UTF-16 by its byte order mark', utf16(TEXT, false)],
+    ['UTF-16, big-endian', utf16(TEXT, true)],
+    ['UTF-8 with a byte order mark, as the rig writes it', Buffer.from(`\ufeff${TEXT}`)],
+  ]) {
+    // (Node decodes Windows-1252 as Latin-1, so its own letters, the dash
+    // among them, are left to the browsers' tests.)
+    test(name, async () => assert.deepEqual(await names(bytes), [expected]));
+  }
+  test('bytes with a NUL and no byte order mark are no text', async () => {
+    await assert.rejects(readPatchFile(new Blob([Buffer.from('ID,Address\n1,\u00005\n')]), 'x.csv'), (error) => error.code === 'notPatch');
+  });
+});
+
 describe('USITT ASCII', () => {
   const record = (id, name, type, address, channels, line, extra = {}) => ({ id, name, type, address, channels, set: false, line, ...extra });
   test('Eos\' own patch and a conventional one: personalities, parts, labels, places, comments, the end of the data', () => {
@@ -149,9 +204,16 @@ describe('USITT ASCII', () => {
     assert.deepEqual(readUsitt('PATCH 1 200<171@HFF 200<172@HFF 201<173@HFF\n').fixtures.map(({ id, address }) => [id, address]),
       [['200', '171'], ['200 (2)', '172'], ['201', '173']]);
   });
-  test('a CSV is no USITT file, though a column is named Patch', () => {
+  test('a CSV is no USITT file, though a column is named Patch or a fixture Patch 1; a show file is one past its comments', () => {
     assert.ok(!isUsitt('Fix ID;Ch ID;Name;Fixture Type;Patch;Layer\n1;;Spot;Mac;1.001;Truss\n'));
     assert.ok(!isUsitt('Patch,Name\n1.001,Spot\n'));
+    assert.ok(!isUsitt('Name,Address\nPatch 1,1\n'));
+    assert.ok(isUsitt('! written by hand\r\rIdent 3:0\rPatch 1 1<1@HFF\r'));
+  });
+  test('a channel patched both as a dimmer and as Eos\' fixture at one address is one fixture, Eos\'', () => {
+    const text = 'Ident 3:0\nPatch 1 5<17@HFF 6<30@HFF\n$Patch 5 1 17 0 1\n$Personality 1\n$$Model Spot\n$$Footprint 4\n';
+    assert.deepEqual(readUsitt(text).fixtures.map(({ id, type, address }) => [id, type, address]),
+      [['6', 'Dimmer', '30'], ['5', 'Spot', '17']]);
   });
   for (const [name, text, code, line] of [
     ['a patch of fields that are no numbers', 'PATCH 1 7<47@HFF x<48@HFF\n', 'badRecord', 1],
@@ -164,6 +226,85 @@ describe('USITT ASCII', () => {
       assert.throws(() => readUsitt(text, 'show.asc'), (error) => error instanceof PatchError && error.code === code && error.where.line === line);
     });
   }
+});
+
+// An LED bar as GDTF lays it out: a body with a dimmer of its own and ten
+// cells that repeat one geometry by GeometryReference, each cell's three
+// channels (DMXBreak "Overwrite") moved by its reference's Break.
+const cellReferences = Array.from({ length: 10 }, (_, i) => `
+        <GeometryReference Name="Cell ${i + 1}" Geometry="Cell" Position="{1,0,0,0}{0,1,0,0}{0,0,1,0}{0,0,0,1}">
+          <Break DMXOffset="${2 + i * 3}" DMXBreak="1"/>
+        </GeometryReference>`).join('');
+const barChannel = (geometry, offset, dmxBreak = '1') => `
+          <DMXChannel DMXBreak="${dmxBreak}" Offset="${offset}" Geometry="${geometry}"><LogicalChannel Attribute="Dimmer"/></DMXChannel>`;
+const BAR = `<?xml version="1.0" encoding="UTF-8"?>
+<GDTF DataVersion="1.2">
+  <FixtureType Name="Bar" ShortName="Bar" LongName="Bar" Manufacturer="Testwerk" Description="" FixtureTypeID="00000000-0000-0000-0000-000000000002" RefFT="" Thumbnail="">
+    <Geometries>
+      <Geometry Name="Body">${cellReferences}
+      </Geometry>
+      <Geometry Name="Cell"><Beam Name="Cell Beam"/></Geometry>
+    </Geometries>
+    <DMXModes>
+      <DMXMode Name="31ch" Geometry="Body">
+        <DMXChannels>${barChannel('Body', '1')}${barChannel('Cell', '1', 'Overwrite')}${barChannel('Cell Beam', '2', 'Overwrite')}${barChannel('Cell', '3', 'Overwrite')}
+        </DMXChannels>
+      </DMXMode>
+      <DMXMode Name="Cells 16 bit" Geometry="Body">
+        <DMXChannels>${barChannel('Cell', '1,2', 'Overwrite')}
+        </DMXChannels>
+      </DMXMode>
+      <DMXMode Name="Lost" Geometry="Body">
+        <DMXChannels>${barChannel('Body', '1')}${barChannel('Nowhere', '2')}
+        </DMXChannels>
+      </DMXMode>
+    </DMXModes>
+  </FixtureType>
+</GDTF>`;
+
+describe('MVR', () => {
+  const withDom = async () => {
+    const { JSDOM } = await import('jsdom');
+    globalThis.DOMParser ??= new JSDOM('').window.DOMParser;
+  };
+  const read = async (fixtures, types) => {
+    await withDom();
+    return (await readMvr(new Blob([mvr(fixtures, types)]), 'show.mvr')).fixtures
+      .map(({ id, name, type, address, channels, listedChannels, unit }) => ({ id, name, type, address, channels, listedChannels, unit }));
+  };
+  test('an LED bar whose cells are referenced geometries counts every cell\'s channels; a geometry it lacks is offered to confirm', async () => {
+    const types = { 'Testwerk@Bar.gdtf': zip([{ name: 'description.xml', data: BAR }]) };
+    const fixtures = await read([
+      { name: 'Bar 1', id: '1', gdtfFile: 'Testwerk@Bar', mode: '31ch', address: '1' },
+      { name: 'Bar 2', id: '2', gdtfFile: 'Testwerk@Bar', mode: 'Cells 16 bit', address: '40' },
+      { name: 'Bar 3', id: '3', gdtfFile: 'Testwerk@Bar', mode: 'Lost', address: '80' },
+    ], types);
+    assert.deepEqual(fixtures.map(({ channels, listedChannels }) => [channels, listedChannels]), [[31, undefined], [30, undefined], [0, 2]]);
+  });
+  test('IDs from FixtureIDNumeric where FixtureID is empty, unit numbers, and a multipatch as the fixture it copies', async () => {
+    const types = { 'Testwerk@Wash.gdtf': gdtf('Wash', { '8ch': ['1', '2', '3', '4', '5', '6', '7', '8'] }) };
+    const main = '10000000-0000-0000-0000-000000000001';
+    const fixtures = await read([
+      { name: 'Wash 1', id: '', numericId: 101, unit: 3, gdtfFile: 'Testwerk@Wash', mode: '8ch', address: '1', uuid: main },
+      { name: '', id: '', gdtfFile: '', mode: '', address: '2.1', multipatch: main },
+      { name: 'Wash 2', id: '102', numericId: 7, gdtfFile: 'Testwerk@Wash', mode: '8ch', address: '9' },
+    ], types);
+    assert.deepEqual(fixtures, [
+      { id: '101', name: 'Wash 1', type: 'Testwerk@Wash', address: '1', channels: 8, listedChannels: undefined, unit: '3' },
+      { id: '101 (2)', name: 'Wash 1', type: 'Testwerk@Wash', address: '2.1', channels: 8, listedChannels: undefined, unit: undefined },
+      { id: '102', name: 'Wash 2', type: 'Testwerk@Wash', address: '9', channels: 8, listedChannels: undefined, unit: undefined },
+    ]);
+  });
+  test('a file chosen by mistake is named for what it is', async () => {
+    await withDom();
+    for (const [bytes, code] of [
+      [gdtf('Wash', { '8ch': ['1'] }), 'gdtf'],
+      [zip([{ name: '[Content_Types].xml', data: '<Types/>' }, { name: 'xl/workbook.xml', data: '<workbook/>' }]), 'spreadsheet'],
+      [zip([{ name: 'readme.txt', data: 'hello' }]), 'noScene'],
+    ]) {
+      await assert.rejects(readMvr(new Blob([bytes]), 'x.zip'), (error) => error.code === code, code);
+    }
+  });
 });
 
 describe('zip', () => {

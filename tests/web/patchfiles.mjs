@@ -83,14 +83,15 @@ export function gdtf(name, modes, padding = 0) {
   return zip(entries);
 }
 
-// An MVR file's scene: fixtures [{ name, id, gdtfFile, mode, address, in }]
-// where "in" is 'layer' (default), 'group' or 'truss' (nested in those
-// objects' child lists).
+// An MVR file's scene: fixtures [{ name, id, gdtfFile, mode, address, in,
+// numericId, unit, uuid, multipatch }] where "in" is 'layer' (default),
+// 'group' or 'truss' (nested in those objects' child lists), and
+// multipatch the uuid of the fixture this one copies.
 export function mvrScene(fixtures) {
   let uuid = 0;
   const nextUuid = () => `00000000-0000-0000-0000-${String(++uuid).padStart(12, '0')}`;
   const fixture = (f) => `
-          <Fixture name="${escapeXml(f.name)}" uuid="${nextUuid()}">
+          <Fixture name="${escapeXml(f.name)}" uuid="${f.uuid ?? nextUuid()}">
             <Matrix>{1,0,0}{0,1,0}{0,0,1}{0,0,0}</Matrix>
             <GDTFSpec>${escapeXml(f.gdtfFile)}</GDTFSpec>
             <GDTFMode>${escapeXml(f.mode)}</GDTFMode>
@@ -98,7 +99,9 @@ export function mvrScene(fixtures) {
               <Address break="0">${f.address}</Address>`}
             </Addresses>
             <FixtureID>${escapeXml(f.id ?? '')}</FixtureID>
-            <UnitNumber>0</UnitNumber>
+            <FixtureIDNumeric>${f.numericId ?? 0}</FixtureIDNumeric>
+            <UnitNumber>${f.unit ?? 0}</UnitNumber>${f.multipatch ? `
+            <Multipatch>${f.multipatch}</Multipatch>` : ''}
           </Fixture>`;
   const where = (place) => fixtures.filter((f) => (f.in ?? 'layer') === place).map(fixture).join('');
   return `<?xml version="1.0" encoding="UTF-8" standalone="no" ?>

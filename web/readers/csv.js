@@ -14,22 +14,25 @@ import { LIMITS, PatchError } from './error.js';
 // Position, Unit Number, Instrument Type, Purpose, DMX Address), WYSIWYG
 // (Patch Universe, Patch Address) and Capture (Channel, Patch, Fixture).
 const COLUMNS = {
-  id: ['fixid', 'id', 'fixtureid', 'channel', 'chan', 'headno', 'fixture', 'unit', 'nr', 'no', 'number', 'nummer', 'numéro', 'numero'],
+  id: ['fixid', 'id', 'fixtureid', 'channel', 'chan', 'ch', 'headno', 'fixture', 'unit', 'nr', 'no', 'number', 'nummer', 'numéro', 'numero'],
   channelId: ['chid'],
   name: ['name', 'fixturename', 'headname', 'label', 'bezeichnung', 'nom', 'purpose'],
   type: ['fixturetype', 'instrumenttype', 'headtype', 'type', 'typ', 'model', 'modell', 'modèle', 'modele', 'fixture'],
   universe: ['universe', 'univ', 'universum', 'univers', 'patchuniverse'],
   address: ['address', 'addr', 'dmx', 'dmxaddress', 'patchaddress', 'dmxno', 'start', 'startaddress', 'adresse',
     'dmxadresse', 'startadresse', 'adressedmx', 'patch'],
-  channels: ['channels', 'footprint', 'kanäle', 'kanaele', 'canaux', 'chans', 'ch'],
+  // Not "Ch": theatre paperwork's channel, the console's number for a fixture.
+  channels: ['channels', 'footprint', 'kanäle', 'kanaele', 'canaux', 'chans'],
   position: ['position', 'pipe', 'truss', 'layer', 'standort', 'emplacement'],
   unit: ['unitnumber', 'unit'],
+  x: ['x'],
   bank: ['switchbank', 'schalterbank', 'bank', 'bloc', 'blocdinterrupteurs'],
   set: ['set', 'gesetzt', 'réglé', 'regle'],
 };
 const YES = ['yes', 'ja', 'oui', 'x', '1', 'true'];
 
-const key = (header) => header.toLowerCase().replace(/[^\p{L}]/gu, '');
+// In NFC: a header typed on a Mac may come decomposed ("Kana\u0308le").
+const key = (header) => header.normalize('NFC').toLowerCase().replace(/[^\p{L}]/gu, '');
 // The rig's own CSV, known by the column only it writes, puts an apostrophe
 // before any field a spreadsheet would run as a formula: read without it.
 const OWN_CSV = 'switcheson';
@@ -48,23 +51,28 @@ function separatorOf(text) {
   return Object.keys(counts).reduce((best, ch) => (counts[ch] > counts[best] ? ch : best), '\t');
 }
 
-// Each record with the line it starts on.
-function* records(text, separator) {
+// Each record with the line it starts on; a quote left open is an error
+// at the line it opened on, not the rest of the file as one name.
+function* records(text, separator, file) {
   let fields = [];
   let field = '';
   let line = 1;
   let start = 1;
   let quoted = false;
+  let opened = 0;
   for (let i = 0; i < text.length; ++i) {
     const ch = text[i];
     if (quoted) {
       if (ch === '"') {
         if (text[i + 1] === '"') { field += '"'; ++i; } else quoted = false;
       } else {
-        if (ch === '\n') ++line;
+        if (ch === '\n' || (ch === '\r' && text[i + 1] !== '\n')) ++line;
         field += ch;
       }
-    } else if (ch === '"' && field === '') quoted = true;
+    } else if (ch === '"' && field === '') {
+      quoted = true;
+      opened = line;
+    }
     else if (ch === separator) { fields.push(field); field = ''; }
     else if (ch === '\n' || ch === '\r') {
       if (ch === '\r' && text[i + 1] === '\n') ++i;
@@ -75,6 +83,7 @@ function* records(text, separator) {
       start = ++line;
     } else field += ch;
   }
+  if (quoted) throw new PatchError('unclosedQuote', { file, line: opened });
   if (field !== '' || fields.length) {
     fields.push(field);
     yield { fields, line: start };
@@ -91,7 +100,7 @@ export function readCsv(text, file) {
   let idHeader = '';
   let own = false;
   const fixtures = [];
-  for (const record of records(text, separator)) {
+  for (const record of records(text, separator, file)) {
     const { line } = record;
     const fields = own ? record.fields.map(unguard) : record.fields;
     if (fields.every((field) => field.trim() === '')) continue;
@@ -114,7 +123,7 @@ export function readCsv(text, file) {
     const universe = value('universe');
     if (universe !== '' && address !== '' && !/[./:-]/.test(address)) address = `${universe}.${address}`;
     const channels = value('channels');
-    if (!/^\d{0,4}$/.test(channels)) throw new PatchError('badChannels', { file, line });
+    if (!/^\d{0,3}$/.test(channels) || Number(channels) > LIMITS.channels) throw new PatchError('badChannels', { file, line });
     // MagicQ writes its head numbers with zeros before them ("0005").
     let id = idHeader === 'headno' ? value('id').replace(/^0+(?=\d)/, '') : value('id');
     // grandMA2's channel IDs are a range apart from its fixture IDs: a
@@ -133,6 +142,11 @@ export function readCsv(text, file) {
     };
     // Where it hangs and its switch bank, as far as the patch says.
     for (const name of ['position', 'unit', 'bank']) if (value(name) !== '') fixture[name] = value(name);
+    if (value('x') !== '') {
+      const x = Number(value('x').replace(',', '.'));
+      if (!Number.isFinite(x)) throw new PatchError('badNumber', { file, line });
+      fixture.x = x;
+    }
     fixtures.push(fixture);
   }
   if (!columns) throw new PatchError('notPatch', { file });

@@ -15,6 +15,7 @@ export const LIMITS = {
   textBytes: 16 * 1024 * 1024, // a CSV or workspace larger than this is no patch
   inflatedBytes: 64 * 1024 * 1024, // what one archive may unpack to, in all
   fixtures: 20 * 512, // twenty full universes of one-channel fixtures
+  channels: 512, // a fixture's channels: one universe
 };
 
 // A document from XML text. Entity declarations are refused before parsing:

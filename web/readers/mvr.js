@@ -7,40 +7,117 @@ import { LIMITS, PatchError, childText, readXml } from './error.js';
 const SCENE = 'GeneralSceneDescription.xml';
 const fromUtf8 = new TextDecoder();
 
-// The channel count of each mode of a GDTF file: the highest offset of the
-// mode's first DMX break. None where the file cannot be read.
+// The channel count of each mode of a GDTF file, on its first DMX break:
+// { channels } where the file gives it for certain, else { listed }, a
+// count to be confirmed. None where the file cannot be read.
 async function modeChannels(archive, gdtfFile, budget) {
   const name = [gdtfFile, `${gdtfFile}.gdtf`].find((candidate) => archive.has(candidate));
   if (!name) return new Map();
   const gdtf = await openZip(await archive.read(name), name, budget);
   if (!gdtf.has('description.xml')) return new Map();
   const description = readXml(fromUtf8.decode(await gdtf.read('description.xml')), `${name}/description.xml`);
+  const geometries = readGeometries(description);
   const modes = new Map();
   for (const mode of description.getElementsByTagName('DMXMode')) {
-    let count = 0;
-    for (const channel of mode.getElementsByTagName('DMXChannel')) {
-      const dmxBreak = channel.getAttribute('DMXBreak') ?? '1';
-      if (dmxBreak !== '1') continue;
-      for (const offset of (channel.getAttribute('Offset') ?? '').split(',')) {
-        if (/^\s*\d+\s*$/.test(offset)) count = Math.max(count, Number(offset));
-      }
-    }
-    modes.set(mode.getAttribute('Name'), count);
+    const { count, certain } = footprint(mode, geometries);
+    modes.set(mode.getAttribute('Name'), count > LIMITS.channels || !certain ? { listed: count } : { channels: count });
   }
   return modes;
+}
+
+// The fixture type's geometry trees: for each geometry by name, the top
+// one it belongs to; for each top geometry, the references in its tree
+// by the top geometry they repeat.
+function readGeometries(description) {
+  const topOf = new Map();
+  const references = new Map(); // top geometry -> Map(referenced top geometry -> [GeometryReference])
+  const holder = [...description.getElementsByTagName('Geometries')][0];
+  for (const top of holder?.children ?? []) {
+    const name = top.getAttribute('Name');
+    const inTree = new Map();
+    references.set(name, inTree);
+    const walk = (element) => {
+      topOf.set(element.getAttribute('Name'), name);
+      for (const child of element.children) {
+        if (child.localName === 'GeometryReference') {
+          const repeated = child.getAttribute('Geometry');
+          inTree.set(repeated, [...(inTree.get(repeated) ?? []), child]);
+          topOf.set(child.getAttribute('Name'), name);
+        } else if (child.localName !== 'Break') walk(child);
+      }
+    };
+    walk(top);
+  }
+  return { topOf, references };
+}
+
+// A mode's channels on break 1 (DIN SPEC 15800): its highest offset. A
+// channel of a geometry that the mode's tree repeats by GeometryReference
+// counts once per reference, moved by that reference's Break DMXOffset;
+// where the channel's DMXBreak is "Overwrite", the reference's last Break
+// gives break and offset both. A virtual channel (no offset) counts for
+// none. Uncertain where the tree cannot be followed: a geometry the file
+// does not have, an Overwrite with no reference to say where.
+function footprint(mode, { topOf, references }) {
+  const inTree = references.get(mode.getAttribute('Geometry')) ?? new Map();
+  let count = 0;
+  let certain = references.has(mode.getAttribute('Geometry')) || references.size === 0;
+  const breakOf = (element) => {
+    const value = element.getAttribute('DMXBreak') ?? '1';
+    return /^\d+$/.test(value) ? Number(value) : value;
+  };
+  for (const channel of mode.getElementsByTagName('DMXChannel')) {
+    const offsets = (channel.getAttribute('Offset') ?? '').split(',').filter((offset) => /^\s*\d+\s*$/.test(offset)).map(Number);
+    if (offsets.length === 0) continue;
+    const highest = Math.max(...offsets);
+    const own = breakOf(channel);
+    const geometry = channel.getAttribute('Geometry');
+    const top = topOf.get(geometry);
+    if (geometry && top === undefined && references.size) certain = false;
+    const repeats = top === undefined ? [] : inTree.get(top) ?? [];
+    if (repeats.length === 0) {
+      if (own === 1) count = Math.max(count, highest);
+      else if (own === 'Overwrite') certain = false;
+      continue;
+    }
+    for (const reference of repeats) {
+      const breaks = [...reference.children].filter((child) => child.localName === 'Break');
+      const given = own === 'Overwrite' ? breaks.at(-1) : breaks.find((each) => breakOf(each) === own);
+      if (!given && own === 'Overwrite') { certain = false; continue; }
+      const at = given ? breakOf(given) : own;
+      const base = Number(given?.getAttribute('DMXOffset') ?? '1');
+      if (!Number.isInteger(base) || base < 1) { certain = false; continue; }
+      if (at === 1) count = Math.max(count, highest + base - 1);
+    }
+  }
+  return { count, certain };
+}
+
+// The file a user chose by mistake, named for what it is: a GDTF fixture
+// type, or a spreadsheet (Excel's and LibreOffice's are zip archives too).
+function notRig(archive, file) {
+  if (archive.has('description.xml')) return new PatchError('gdtf', { file });
+  if (archive.has('[Content_Types].xml') || archive.has('mimetype') || archive.has('content.xml')) return new PatchError('spreadsheet', { file });
+  return new PatchError('noScene', { file });
 }
 
 export async function readMvr(blob, file) {
   const budget = { left: LIMITS.inflatedBytes };
   const archive = await openZip(blob, file, budget);
-  if (!archive.has(SCENE)) throw new PatchError('noScene', { file });
+  if (!archive.has(SCENE)) throw notRig(archive, file);
   const scene = readXml(fromUtf8.decode(await archive.read(SCENE)), SCENE);
   const all = scene.getElementsByTagName('Fixture');
   if (all.length > LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
   const types = new Map(); // GDTF file -> its modes' channel counts
   const fixtures = [];
+  // A multipatch is a copy of its main fixture, which names its type and
+  // mode: the main fixtures by uuid, and how many copies each has so far.
+  const byUuid = new Map([...all].map((fixture) => [fixture.getAttribute('uuid'), fixture]));
+  const copies = new Map();
   for (const fixture of all) {
-    const gdtfFile = childText(fixture, 'GDTFSpec');
+    const main = byUuid.get(childText(fixture, 'Multipatch')) ?? null;
+    const own = (name) => childText(fixture, name) || (main ? childText(main, name) : '');
+    const gdtfFile = own('GDTFSpec');
     if (!types.has(gdtfFile)) types.set(gdtfFile, gdtfFile ? await modeChannels(archive, gdtfFile, budget) : new Map());
     let address = '';
     for (const child of fixture.children) {
@@ -49,15 +126,29 @@ export async function readMvr(blob, file) {
         if ((candidate.getAttribute('break') ?? '0') === '0') { address = candidate.textContent.trim(); break; }
       }
     }
-    const name = fixture.getAttribute('name') ?? '';
+    const name = fixture.getAttribute('name') || (main?.getAttribute('name') ?? '');
+    // FixtureIDNumeric where the fixture has no FixtureID; a copy without
+    // an ID of its own is its main fixture's, told apart.
+    const idOf = (element) => childText(element, 'FixtureID') || childText(element, 'FixtureIDNumeric').replace(/^0$/, '');
+    let id = idOf(fixture);
+    if (!id && main && idOf(main)) {
+      const seen = (copies.get(main) ?? 1) + 1;
+      copies.set(main, seen);
+      id = `${idOf(main)} (${seen})`;
+    }
+    const mode = types.get(gdtfFile).get(own('GDTFMode'));
     const record = {
-      id: childText(fixture, 'FixtureID'),
+      id,
       name,
       type: gdtfFile.replace(/\.gdtf$/i, '') || name,
       address,
-      channels: types.get(gdtfFile).get(childText(fixture, 'GDTFMode')) ?? 0,
+      channels: mode?.channels ?? 0,
       set: false,
     };
+    if (mode?.listed) record.listedChannels = mode.listed;
+    // 0 is MVR's "none".
+    const unit = childText(fixture, 'UnitNumber');
+    if (unit && unit !== '0') record.unit = unit;
     const position = positionOf(fixture);
     if (position) record.position = position;
     const x = xOf(fixture);

@@ -22,20 +22,28 @@ export async function readPatchText(text, file) {
   return (await import('./csv.js')).readCsv(text, file);
 }
 
-export async function readPatchFile(blob, file = blob.name) {
-  const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
-  if (head[0] === 0x50 && head[1] === 0x4b && head[2] === 3 && head[3] === 4) return (await import('./mvr.js')).readMvr(blob, file);
-  if (blob.size > LIMITS.textBytes) throw new PatchError('fileTooLarge', { file });
-  const bytes = await blob.arrayBuffer();
-  let text;
+// Text as spreadsheets and consoles save it: UTF-16 by its byte order mark
+// (Excel's "Unicode text"), else UTF-8, else Windows-1252 (Excel's CSV in
+// German or French Windows, USITT ASCII's Latin-1). Bytes with a NUL in
+// them are no text (a picture, a PDF).
+function decodeText(bytes) {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder('utf-16le').decode(bytes);
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder('utf-16be').decode(bytes);
+  if (bytes.includes(0)) return null;
   try {
-    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
-    // USITT ASCII files are ASCII or Latin-1; anything else that is not
-    // UTF-8 is no text (a picture, a PDF).
-    text = new TextDecoder('windows-1252').decode(bytes);
-    if (text.includes('\0') || !(await import('./usitt.js')).isUsitt(text)) throw new PatchError('notPatch', { file });
+    return new TextDecoder('windows-1252').decode(bytes);
   }
-  if (text.includes('\0')) throw new PatchError('notPatch', { file });
+}
+
+export async function readPatchFile(blob, file = blob.name) {
+  const head = new Uint8Array(await blob.slice(0, 8).arrayBuffer());
+  if (head[0] === 0x50 && head[1] === 0x4b && head[2] === 3 && head[3] === 4) return (await import('./mvr.js')).readMvr(blob, file);
+  // An old Excel workbook (OLE2) is a spreadsheet too.
+  if ([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1].every((byte, i) => head[i] === byte)) throw new PatchError('spreadsheet', { file });
+  if (blob.size > LIMITS.textBytes) throw new PatchError('fileTooLarge', { file });
+  const text = decodeText(new Uint8Array(await blob.arrayBuffer()));
+  if (text === null || text.includes('\0')) throw new PatchError('notPatch', { file });
   return readPatchText(text, file);
 }

@@ -15,9 +15,17 @@ import { LIMITS, PatchError } from './error.js';
 const DELIMITERS = /[\s,/<>=@]+/;
 const NUMBER = /^\d{1,9}$/;
 
-// Whether the text is such a file: one of its records starts a show file
-// (Ident) or a patch.
-export const isUsitt = (text) => /^[ \t]*(ident\s|\$patch\s|clear[\s,/<>=@]+patch\b|patch[\s,/<>=@]+\d)/im.test(text);
+// Whether the text is such a file: its first record, past comments,
+// starts a show file (Ident) or a patch. Only the first: a CSV may hold a
+// fixture named "Patch 1" on any line but its header.
+const FIRST_RECORDS = /^[ \t]*(ident\s|\$patch\s|clear[\s,/<>=@]+patch\b|patch[\s,/<>=@]+\d)/i;
+export function isUsitt(text) {
+  for (const line of text.split(/\r\n?|\n/, 200)) {
+    const record = line.replace(/!.*/, '').trim();
+    if (record !== '') return FIRST_RECORDS.test(record);
+  }
+  return false;
+}
 
 export function readUsitt(text, file) {
   const dimmers = []; // the conventional patch's, which Clear Patch forgets
@@ -32,7 +40,7 @@ export function readUsitt(text, file) {
   const room = () => {
     if (dimmers.length + fixtures.length === LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
   };
-  const lines = text.split(/\r?\n/);
+  const lines = text.split(/\r\n?|\n/);
   for (let index = 0; index < lines.length; ++index) {
     const line = index + 1;
     const bang = lines[index].indexOf('!');
@@ -97,7 +105,7 @@ export function readUsitt(text, file) {
         break;
       case '$$footprint':
         if (personality) {
-          if (!/^\d{1,4}$/.test(fields[1] ?? '')) throw new PatchError('badChannels', { file, line });
+          if (!/^\d{1,3}$/.test(fields[1] ?? '') || Number(fields[1]) > LIMITS.channels) throw new PatchError('badChannels', { file, line });
           personality.footprint = Number(fields[1]);
         }
         break;
@@ -127,5 +135,8 @@ export function readUsitt(text, file) {
     fixture.name ||= fixture.type;
     fixture.channels = found.footprint;
   });
-  return { fixtures: [...dimmers, ...fixtures] };
+  // A channel both patched as a dimmer and as Eos' fixture at the same
+  // address is one fixture: Eos' own, which knows its personality.
+  const own = new Set(fixtures.map((fixture) => `${fixture.id} ${fixture.address}`));
+  return { fixtures: [...dimmers.filter((dimmer) => !own.has(`${dimmer.id} ${dimmer.address}`)), ...fixtures] };
 }
