@@ -96,7 +96,7 @@ const CSV = [
       + '4,"\'+1+2",1,11,1,,,S1-S10,S1 S2 S4,\n5,"\'\'=x",1,12,1,,,S1-S10,S3 S4,\n',
     fixtures: [fixture('1', '=1+1', '1.5', 4, { type: '=1+', position: '@Pipe', bank: 'S1-S10' }),
       fixture('2', '-2+3', '1.9', 1, { type: '-2+', bank: 'S1-S10' }), fixture('3', 'it\'s', '1.10', 1, { bank: 'S1-S10' }),
-      fixture('4', '+1+2', '1.11', 1, { type: '+1+', bank: 'S1-S10' }), fixture('5', '\'\'=x', '1.12', 1, { bank: 'S1-S10' })],
+      fixture('4', '+1+2', '1.11', 1, { type: '+1+', bank: 'S1-S10' }), fixture('5', '\'=x', '1.12', 1, { bank: 'S1-S10' })],
   },
   {
     name: 'a rig\'s own CSV read back: its type and x along the position',

@@ -132,12 +132,12 @@ for (const engine of ENGINES) {
       await tapTool(page, '#RigCsv');
       const { text } = await takeDownload(page);
       const [header, ...rows] = await openInCalc(text, folder);
-      assert.deepEqual(header.map(([, cell]) => cell).slice(0, 2), ['ID', 'Name']);
+      const column = (name) => header.findIndex(([, cell]) => cell === name);
       assert.deepEqual(rows.flatMap((cells) => cells.filter(([formula]) => formula !== null)), [], 'no cell is a formula');
       // Shown as the name after the apostrophe that makes it text.
-      const names = rows.map((cells) => cells[1][1].replace(/^'(?=[=+\-@])/, ''));
+      const names = rows.map((cells) => cells[column('Name')][1].replace(/^'(?=[=+\-@])/, ''));
       assert.deepEqual(names.sort(), [...HOSTILE].sort());
-      assert.equal(rows.find((cells) => cells[0][1] === '1')[5][1], "'=2+2", 'the position too');
+      assert.equal(rows.find((cells) => cells[column('ID')][1] === '1')[column('Position')][1], "'=2+2", 'the position too');
       await openFile(page, 'rig.csv', text);
       await page.tap('dialog.ask button[value=yes]');
       await settled(page);

@@ -127,27 +127,39 @@ for (const engine of ENGINES) {
       const unknown = (id, name, universe, address, position) => [id, name, universe, address, '?', switches(address), false, position];
       assert.deepEqual(await readRig(page), [
         unknown('2', 'Spot 2', 1, 15, 'Truss 1'), unknown('1', 'Spot 1', 1, 1, 'Truss 1'),
-        unknown('5', 'Ring', 3, 6, 'Floor'), unknown('7', 'Fog', 2, 88, 'Floor'),
+        // One channel listed is one channel: the console adds no virtual one to it.
+        unknown('5', 'Ring', 3, 6, 'Floor'), [...row('7', 'Fog', 2, 88, 1), 'Floor'],
         unknown('Ch 1', 'LED 1', 2, 1, 'Floor'), unknown('Ch 2', 'LED 2', 2, 4, 'Floor'),
       ]);
       assert.deepEqual(await page.evaluate(() => document.getElementById('NotPatched').textContent), '6 Spare');
       // No overlap made of the listed channels: each count is the technician's to confirm.
       const problems = await readProblems(page);
       assert.ok(problems.every((problem) => problem.endsWith('channel count not known')), problems.join('\n'));
-      assert.equal(problems.length, 7); // Spare's too, not patched
-      const rgb = await page.evaluate(() => {
-        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === 'RGB');
-        return { label: set.querySelector('input.channels').parentElement.textContent, offered: set.querySelector('input.channels').placeholder };
-      });
-      assert.deepEqual(rgb, { label: 'Channels of RGB (the console lists 4, virtual ones among them)', offered: '4' });
-      await page.evaluate(() => {
-        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === 'RGB');
+      assert.equal(problems.length, 6); // Spare's too, not patched
+      const offered = (type) => page.evaluate((type) => {
+        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
+        return { label: set.querySelector('input.channels').parentElement.textContent, value: set.querySelector('input.channels').value,
+          listed: set.querySelector('.listed')?.textContent ?? null, take: set.querySelector('button.take')?.textContent ?? null };
+      }, type);
+      // Said as what the console lists, not as a count that looks filled in.
+      assert.deepEqual(await offered('RGB'), { label: 'Channels of RGB', value: '', listed: 'the console lists 4', take: 'Take 4' });
+      assert.deepEqual(await offered('Fog'), { label: 'Channels of Fog', value: '1', listed: null, take: null });
+      const setCount = (type, value) => page.evaluate((type, value) => {
+        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === type);
         const count = set.querySelector('input.channels');
-        count.value = '3';
+        count.value = value;
         count.dispatchEvent(new Event('change'));
-      });
-      await page.waitFor(() => document.querySelectorAll('#Problems li').length === 4);
+      }, type, value);
+      await setCount('RGB', '3');
+      await page.waitFor(() => document.querySelectorAll('#Problems li').length === 3);
       assert.deepEqual((await readRig(page)).slice(4).map((fixture) => fixture[4]), ['3 (1–3)', '3 (4–6)']);
+      // The console's count taken with one tap; a count given once changed again.
+      await page.evaluate(() => [...document.querySelectorAll('#BankList fieldset')]
+        .find((field) => field.querySelector('legend').textContent === 'Ring').querySelector('button.take').click());
+      await page.waitFor(() => document.querySelectorAll('#Problems li').length === 2);
+      assert.equal((await readRig(page))[2][4], '5 (6–10)');
+      await setCount('RGB', '2');
+      await page.waitFor(() => document.querySelector('#RigTable tbody tr:nth-child(5) td:nth-child(5)').textContent === '2 (1–2)');
     });
 
     test('the file picker offers every kind of patch the readers take', async () => {
@@ -205,7 +217,8 @@ for (const engine of ENGINES) {
       assert.deepEqual(await readProblems(page), ['20 Strobe: channel count not known']);
       // Its count, given once for its type.
       await page.evaluate(() => {
-        const count = document.querySelector('#BankList input.channels');
+        const set = [...document.querySelectorAll('#BankList fieldset')].find((field) => field.querySelector('legend').textContent === 'Testwerk@Strobe');
+        const count = set.querySelector('input.channels');
         count.value = '12';
         count.dispatchEvent(new Event('change'));
       });

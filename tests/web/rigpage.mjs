@@ -133,7 +133,9 @@ export const catchDownloads = (page) => page.evaluate(() => {
     return url;
   };
   HTMLAnchorElement.prototype.click = function save() {
-    window.downloads.push(blobs.get(this.href).text().then((text) => ({ name: this.download, text })));
+    // Its bytes as they are, a byte order mark kept.
+    window.downloads.push(blobs.get(this.href).arrayBuffer()
+      .then((bytes) => ({ name: this.download, text: new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes) })));
   };
 });
 // The nth download: { name, text }.

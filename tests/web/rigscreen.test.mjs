@@ -71,8 +71,10 @@ for (const engine of ENGINES) {
             folded: ['PatchTools', 'HandOnTools'].map((id) => document.getElementById(id).hidden),
           };
         });
-        assert.deepEqual(shown, {
-          lang: 'en', name: 'Patch einfügen', progress: '0 of 31 set', walk: 'At the fixture', problems: '1 problem',
+        // A pasted rig is named by when it was read, in the language it was read in.
+        assert.match(shown.name, /^Patch vom \d/);
+        assert.deepEqual({ ...shown, name: 'pasted' }, {
+          lang: 'en', name: 'pasted', progress: '0 of 31 set', walk: 'At the fixture', problems: '1 problem',
           folds: ['New patch', 'Print and share'], expanded: ['false', 'false'], onScreen: true, folded: [true, true],
         });
         // The count leads to the problems.

@@ -14,6 +14,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
+import { switchesByModel } from './bankmodel.mjs';
 import { calculatorShown, catchDownloads, openFile, openRig, paste, readProblems, readRig, setBank, takeDownload, takeMessage, tapTool } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
 
@@ -38,14 +39,14 @@ const DRAWN = [
 ];
 // The CSV saved, as Python's csv module reads it.
 const CSV_OUT = [
-  ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'Switch bank', 'Switches ON', 'Set'],
-  ['1', 'Spot 1', '1', '1', '16', '', '', 'S1-S10', 'S1', ''],
-  ['2', 'Spot "Nord", 2', '1', '300', '16', '', '', 'S1-S10', 'S3 S4 S6 S9', 'yes'],
-  ['3', 'Wash 1', '1', '511', '8', '', '', 'S1-S9 ON down', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
-  ['5', 'Par 1', '1', '512', '1', '', '', 'S1-S10 address-1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
-  ['4', 'Wash 2', '2', '77', '8', '', '', 'S1-S9 ON down', 'S1 S3 S4 S7', 'yes'],
-  ['6', 'Par 2', '3', '1', '1', '', '', 'S1-S10 address-1', '', ''],
-  ['7', 'Blinder Über', '', '', '4', '', '', 'S1-S10', '', ''],
+  ['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Switch bank', 'Switches ON', 'Set'],
+  ['1', 'Spot 1', 'Spot', '1', '1', '16', '', '', '', 'S1-S10', 'S1', ''],
+  ['2', 'Spot "Nord", 2', 'Spot', '1', '300', '16', '', '', '', 'S1-S10', 'S3 S4 S6 S9', 'yes'],
+  ['3', 'Wash 1', 'Wash', '1', '511', '8', '', '', '', 'S1-S9 ON down', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['5', 'Par 1', 'Par', '1', '512', '1', '', '', '', 'S1-S10 address-1', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
+  ['4', 'Wash 2', 'Wash', '2', '77', '8', '', '', '', 'S1-S9 ON down', 'S1 S3 S4 S7', 'yes'],
+  ['6', 'Par 2', 'Par', '3', '1', '1', '', '', '', 'S1-S10 address-1', '', ''],
+  ['7', 'Blinder Über', 'Blinder', '', '', '4', '', '', '', 'S1-S10', '', ''],
 ];
 // A rig of 200 fixtures over seven universes.
 const LARGE_CSV = `ID,Name,Universe,Address,Channels\n${Array.from({ length: 200 }, (_, i) =>
@@ -359,11 +360,12 @@ for (const engine of ENGINES) {
       await catchDownloads(page);
       await tapTool(page, '#RigCsv');
       const { name, text } = await takeDownload(page);
-      assert.equal(name, 'Paste patch.csv');
+      assert.match(name, /^Patch of [^/\\:]+\.csv$/, 'a pasted rig is named by when it was read');
       const file = join(folder, name);
       await writeFile(file, text);
       const read = JSON.parse(run('python3', ['-c',
-        'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8")))))', file]));
+        'import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))))', file]));
+      assert.ok(text.startsWith('\ufeff'), 'a byte order mark first, for Excel');
       assert.deepEqual(read, CSV_OUT);
       await openFile(page, name, await readFile(file));
       await page.tap('dialog.ask button[value=yes]');
@@ -381,7 +383,7 @@ for (const engine of ENGINES) {
         await printSheet(page, pdf, { keys: button === '#Button4' });
         const [text, ...more] = pagesOf(pdf);
         assert.deepEqual(more, [], button);
-        for (const shownText of ['Paste patch', pageOf, header, bank, problems, 'Blinder Über']) {
+        for (const shownText of ['Patch of', pageOf, header, bank, problems, 'Blinder Über']) {
           assert.ok(text.includes(shownText), `"${shownText}" is not on the sheet:\n${text}`);
         }
         for (const [id, name, universe, address] of shown) {
@@ -436,29 +438,12 @@ for (const engine of ENGINES) {
 
     test('the sheet draws every kind of switch bank as a model of the bank reads it: a run, reversed, stepped, ON down', async () => {
       // Banks as a rig's own CSV carries them; each fixture's switches as a
-      // technician reads them: the pattern of the run whose weights, times
-      // the step, plus one where it counts address − 1, make the address.
+      // technician reads them (bankmodel.mjs).
       const BANKS_DRAWN = [
         ['Dim', 'S4-S10 reversed address-1 step 4', [1, 5, 13, 509]],
         ['Rev', 'S1-S10 reversed', [1, 100, 512]],
         ['Run', 'S2-S9 ON down', [3, 255]],
       ];
-      const model = (text, address) => {
-        const [, first, last] = text.match(/^S(\d+)-S(\d+)/).map(Number);
-        const step = Number(text.match(/step (\d+)/)?.[1] ?? 1);
-        const lessOne = text.includes('address-1') ? 1 : 0;
-        for (let pattern = 0; pattern < 1 << (last - first + 1); ++pattern) {
-          const on = [];
-          let value = 0;
-          for (let number = first; number <= last; ++number) {
-            if (!(pattern & (1 << (number - first)))) continue;
-            on.push(number);
-            value += 1 << (text.includes('reversed') ? last - number : number - first);
-          }
-          if (value * step + lessOne === address) return { on, first, last, down: text.includes('ON down') };
-        }
-        return null;
-      };
       const rows = BANKS_DRAWN.flatMap(([type, bank, addresses], universe) => addresses.map((address) => [type, bank, address, universe + 1]));
       await paste(page, `ID,Name,Type,Universe,Address,Channels,Switch bank\n${rows.map(([type, bank, address, universe], i) =>
         `${i + 1},${type} ${i + 1},${type},${universe},${address},1,${bank}`).join('\n')}\n`);
@@ -468,7 +453,7 @@ for (const engine of ENGINES) {
         ['S4–S10 · reversed · −1 · step 4 · ON up', '10 · reversed · ON up', 'S2–S9 · ON down']);
       const drawn = readDrawings(pdf, rows.map((_, i) => String(i + 1)), folder);
       rows.forEach(([, bank, address], i) => {
-        const { on, first, last, down } = model(bank, address);
+        const { on, first, last, down } = switchesByModel(bank, address);
         assert.deepEqual(drawn[i + 1], down ? { upper: [], lower: on } : { upper: on, lower: [] }, `${bank}, address ${address}`);
         for (const col of drawn[i + 1].upper.concat(drawn[i + 1].lower)) {
           assert.ok(col >= first && col <= last, `${bank}, address ${address}: function switch ${col} filled`);

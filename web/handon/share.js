@@ -7,9 +7,15 @@ const FORMAT = 1; // the link's layout; a link of another layout is refused
 export const LINK_MARK = '#rig=';
 // Bytes a QR code at level M holds at its largest (version 40).
 const QR_BYTES_M = 2331;
-const MAX_TEXT = 200; // a name or type longer than this is no name from a patch
 
-export class LinkError extends Error {}
+// code: 'damaged' (cut short or altered), or 'tooLarge' where a rig is
+// larger than any link can carry.
+export class LinkError extends Error {
+  constructor(code = 'damaged') {
+    super(code);
+    this.code = code;
+  }
+}
 
 // The rig as compact JSON: types once, fixtures as rows that refer to them.
 // Where the rig knows where its fixtures hang, each row carries position,
@@ -26,7 +32,9 @@ function packRig(rig, ticks, banks) {
 }
 
 const isInteger = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
-const isText = (value) => typeof value === 'string' && value.length <= MAX_TEXT;
+// Texts as long as the readers take them: the link's whole text is kept
+// within their limit for a file.
+const isText = (value) => typeof value === 'string';
 
 // The rig from its JSON, every value checked: a link is text anyone can write.
 // Whether each switch bank's number is a bank, the rig's rules say when the
@@ -46,7 +54,7 @@ function unpackRig(text) {
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
     && rows.every((row) => Array.isArray(row) && row.length === (placed ? 9 : 6) && isText(row[0]) && isText(row[1])
       && (!placed || isText(row[6]) && isText(row[7]) && (row[8] === null || Number.isFinite(row[8])))
-      && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, 512)
+      && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, LIMITS.channels)
       && (row[3] === 0 && row[4] === 0 || isInteger(row[3], 1, 65535) && isInteger(row[4], 1, 512)))
     && Array.isArray(ticked) && new Set(ticked).size === ticked.length
     && ticked.every((i) => isInteger(i, 0, rows.length - 1) && rows[i][4] > 0);
@@ -106,6 +114,8 @@ function fromBase64url(text) {
 // deflate: its checksum tells an altered link from a rig.
 export async function rigLink(rig, ticks, banks) {
   const packed = new TextEncoder().encode(packRig(rig, ticks, banks));
+  // What the reader would refuse is said now, not on the crew's phone.
+  if (packed.length > LIMITS.textBytes) throw new LinkError('tooLarge');
   const data = await through(packed, new CompressionStream('deflate'), Infinity);
   return `${location.origin}${location.pathname}${location.search}${LINK_MARK}${base64url(data)}`;
 }
@@ -153,25 +163,31 @@ export function qrSvg(modules, size) {
 // A field as RFC 4180 quotes it where it must. A name from someone else's
 // patch that a spreadsheet would run as a formula (=, +, -, @, a tab or a
 // carriage return first) is written after an apostrophe, quoted, so that it
-// opens as text; the rig's own reader takes the apostrophe off again.
-export const FORMULA_START = /^[=+\-@\t\r]/;
+// opens as text; the rig's own reader takes the apostrophe off again. So is
+// a name that already reads so ("'=1"), or it would lose its apostrophe.
+export const FORMULA_START = /^'*[=+\-@\t\r]/;
 const csvField = (value) => {
   const guarded = FORMULA_START.test(value);
   const text = guarded ? `'${value}` : value;
   return guarded || /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
 };
 
-// The rig as a spreadsheet reads it, in the order given, one fixture a row.
-// rows: [{ fixture, bank (as text), on (switches ON, or null), set }]
+// The rig as a spreadsheet reads it, in the order given, one fixture a row,
+// and as the rig reads it back: types, banks, ticks and where each hangs.
+// A byte order mark first, so that Excel takes it as UTF-8.
+// rows: [{ fixture, bank (as text), on (switches ON, or null where the
+// bank cannot set the address), set }]
+export const CANNOT_SET = 'cannot be set';
 export function rigCsv(rows) {
-  const lines = [['ID', 'Name', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'Switch bank', 'Switches ON', 'Set']];
+  const lines = [['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Switch bank', 'Switches ON', 'Set']];
   for (const { fixture, bank, on, set } of rows) {
     const patched = fixture.address > 0;
-    lines.push([fixture.id, fixture.name, patched ? fixture.universe : '', patched ? fixture.address : '',
-      fixture.channels || '', fixture.position ?? '', fixture.unit ?? '', bank, (on ?? []).map((s) => `S${s}`).join(' '),
+    const switches = !patched ? '' : on === null ? CANNOT_SET : on.map((s) => `S${s}`).join(' ');
+    lines.push([fixture.id, fixture.name, fixture.type, patched ? fixture.universe : '', patched ? fixture.address : '',
+      fixture.channels || '', fixture.position ?? '', fixture.unit ?? '', fixture.x ?? '', bank, switches,
       set ? 'yes' : ''].map(String));
   }
-  return `${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
+  return `\ufeff${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
 }
 
 // The file saved as the browser saves a download.
@@ -204,6 +220,7 @@ export const HAND_ON_TEXTS = {
     close: 'Close',
     tooLarge: 'This rig is too large for one QR code: send the link or the CSV instead.',
     badLink: 'This link’s rig cannot be read: the link is cut short or altered. Nothing was changed.',
+    linkTooLarge: 'This rig is too large for a link: hand it on as the CSV instead.',
     linkAsk: (count, set, linked) => `This device already has a rig of ${count} fixtures (${set} set). Replace it with the link’s rig of ${linked} fixtures?`,
   },
   de: {
@@ -218,6 +235,7 @@ export const HAND_ON_TEXTS = {
     close: 'Schließen',
     tooLarge: 'Dieses Rig ist zu groß für einen QR-Code: stattdessen den Link oder die CSV senden.',
     badLink: 'Das Rig dieses Links kann nicht gelesen werden: Der Link ist abgeschnitten oder verändert. Nichts wurde geändert.',
+    linkTooLarge: 'Dieses Rig ist zu groß für einen Link: stattdessen als CSV weitergeben.',
     linkAsk: (count, set, linked) => `Auf diesem Gerät ist schon ein Rig mit ${count} Geräten (${set} gesetzt). Durch das Rig des Links mit ${linked} Geräten ersetzen?`,
   },
   fr: {
@@ -232,6 +250,7 @@ export const HAND_ON_TEXTS = {
     close: 'Fermer',
     tooLarge: 'Ce parc est trop grand pour un seul code QR : envoyez plutôt le lien ou le CSV.',
     badLink: 'Le parc de ce lien ne peut pas être lu : le lien est tronqué ou modifié. Rien n’a été changé.',
+    linkTooLarge: 'Ce parc est trop grand pour un lien : transmettez plutôt le CSV.',
     linkAsk: (count, set, linked) => `Cet appareil a déjà un parc de ${count} projecteurs (${set} réglés). Le remplacer par le parc du lien, de ${linked} projecteurs ?`,
   },
 };

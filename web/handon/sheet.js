@@ -23,6 +23,14 @@ const HEAD = 7;
 const ROW = 9;
 const HEADING = 9;
 const LINE = 5;
+// A name and position wraps, never cut short: its row grows by a line of
+// 3.8 mm for every NAME_CHARS characters past two lines, as counted here
+// (fewer than the narrowest letters fit, so the count errs long). A line
+// of the problems wraps likewise at LINE_CHARS.
+const NAME_LINE = 3.8;
+const NAME_CHARS = 18;
+const LINE_CHARS = 70;
+const linesOf = (text, perLine) => Math.max(1, Math.ceil(text.length / perLine));
 const SWITCH_COUNT = 10;
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -54,8 +62,9 @@ function drawSwitches(on, bank) {
 }
 
 // rig: the view's rig as it prints it: { name, fixtures, order (patched
-// fixtures' indexes as listed), set (how many), bankOf, switchesOf, positionOf,
-// problems (texts), notPatched (labels), texts (the rig's own) }; qr: the
+// fixtures' indexes as listed), set (how many), isSet (by index), bankOf,
+// switchesOf, positionOf, problems (texts), notPatched (labels), texts (the
+// rig's own) }; qr: the
 // rig's link as a QR code's modules, or null; qrSvg: draws them.
 export function buildSheet(rig, qr, qrSvg) {
   const lang = document.documentElement.lang;
@@ -77,7 +86,10 @@ export function buildSheet(rig, qr, qrSvg) {
     body = null;
   };
   for (const i of rig.order) {
-    if (!page || room < ROW + (body ? 0 : HEAD)) newPage();
+    const fixture = rig.fixtures[i];
+    const named = [fixture.name, rig.positionOf(fixture)].filter(Boolean).join(' · ');
+    const height = Math.max(ROW, linesOf(named, NAME_CHARS) * NAME_LINE + 1.5);
+    if (!page || room < height + (body ? 0 : HEAD)) newPage();
     if (!body) {
       room -= HEAD;
       body = make('tbody');
@@ -85,17 +97,17 @@ export function buildSheet(rig, qr, qrSvg) {
         ...[texts.id, texts.name, texts.universe, texts.address, texts.channels, own.bank, own.switches, texts.set]
           .map((text) => make('th', {}, text)))), body));
     }
-    room -= ROW;
-    const fixture = rig.fixtures[i];
+    room -= height;
     const bank = rig.bankOf(fixture);
     const on = rig.switchesOf(fixture);
     body.append(make('tr', {},
-      make('td', {}, fixture.id), make('td', {}, [fixture.name, rig.positionOf(fixture)].filter(Boolean).join(' · ')),
+      make('td', {}, fixture.id), make('td', { className: 'name' }, named),
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
       make('td', {}, fixture.channels ? `${fixture.address}–${fixture.address + fixture.channels - 1}` : '?'),
       make('td', { className: 'bank' }, own.bankOf(bank)),
       make('td', {}, on ? drawSwitches(on, bank) : texts.cannotSet),
-      make('td', {}, make('span', { className: 'box' }))));
+      // Ticked already where it is set: the sheet shows the rig as it stands.
+      make('td', {}, make('span', { className: 'box' }, rig.isSet(i) ? '✓' : ''))));
   }
   // The problems and the fixtures not patched, line by line across pages.
   for (const [title, lines] of [[texts.problems, rig.problems.length ? rig.problems : [texts.noProblems]],
@@ -106,9 +118,10 @@ export function buildSheet(rig, qr, qrSvg) {
     page.append(make('h2', {}, title));
     let list = null;
     for (const line of lines) {
-      if (room < LINE) newPage();
+      const height = linesOf(line, LINE_CHARS) * LINE;
+      if (room < height) newPage();
       if (!list || list.parentNode !== page) page.append(list = make('ul'));
-      room -= LINE;
+      room -= height;
       list.append(make('li', {}, line));
     }
   }

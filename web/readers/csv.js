@@ -36,7 +36,7 @@ const key = (header) => header.normalize('NFC').toLowerCase().replace(/[^\p{L}]/
 // The rig's own CSV, known by the column only it writes, puts an apostrophe
 // before any field a spreadsheet would run as a formula: read without it.
 const OWN_CSV = 'switcheson';
-const unguard = (field) => (/^'[=+\-@\t\r]/.test(field) ? field.slice(1) : field);
+const unguard = (field) => (/^''*[=+\-@\t\r]/.test(field) ? field.slice(1) : field);
 
 // The separator of the header line: whichever of tab, semicolon and comma
 // it holds most of outside quotes.
@@ -118,7 +118,11 @@ export function readCsv(text, file) {
       continue;
     }
     if (fixtures.length === LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
-    const value = (name) => (columns[name] >= 0 ? (fields[columns[name]] ?? '').trim() : '');
+    // The rig's own CSV gives each text as the rig held it, blanks and all.
+    const value = (name) => {
+      const field = columns[name] >= 0 ? fields[columns[name]] ?? '' : '';
+      return own ? field : field.trim();
+    };
     let address = value('address');
     const universe = value('universe');
     if (universe !== '' && address !== '' && !/[./:-]/.test(address)) address = `${universe}.${address}`;

@@ -47,7 +47,9 @@ export function readMa2(document, file) {
         name,
         type: typeName,
         address,
-        channels: 0,
+        // One channel listed is one channel: the console adds no virtual
+        // dimmer to a fixture of a single channel.
+        channels: channels === 1 ? 1 : 0,
         listedChannels: channels,
         set: false,
       };

@@ -12,13 +12,20 @@ export async function LoadRigRules(source) {
   const { instance } = await WebAssembly.instantiateStreaming(source, imports);
   const core = instance.exports;
   core._initialize();
+  // A buffer's place first, then the view of memory: asking for a buffer may
+  // grow the memory, which detaches every view of it made before.
   const writeText = (text) => {
     const encoded = utf8.encode(text);
-    new Uint8Array(core.memory.buffer, core.textBuffer(encoded.length), encoded.length).set(encoded);
+    const at = core.textBuffer(encoded.length);
+    new Uint8Array(core.memory.buffer, at, encoded.length).set(encoded);
   };
-  const out = (length) => new Int32Array(core.memory.buffer, core.outBuffer(), length);
+  const out = (length) => {
+    const at = core.outBuffer();
+    return new Int32Array(core.memory.buffer, at, length);
+  };
   const writeFixtures = (fixtures, banks) => {
-    const records = new Int32Array(core.memory.buffer, core.fixtureBuffer(fixtures.length), fixtures.length * 4);
+    const at = core.fixtureBuffer(fixtures.length);
+    const records = new Int32Array(core.memory.buffer, at, fixtures.length * 4);
     fixtures.forEach((fixture, i) => {
       records.set([fixture.universe, fixture.address, fixture.channels, banks.get(fixture.type) ?? 0], i * 4);
     });
@@ -55,7 +62,8 @@ export async function LoadRigRules(source) {
     // The bank as the CSV writes it ("S4-S10 reversed address-1 step 4"), and back (null: none).
     bankText(flags) {
       const length = core.bankText(flags);
-      return fromUtf8.decode(new Uint8Array(core.memory.buffer, core.textData(), length));
+      const at = core.textData();
+      return fromUtf8.decode(new Uint8Array(core.memory.buffer, at, length));
     },
     readBankText(text) {
       writeText(text);

@@ -1,5 +1,28 @@
 // Every text of the rig's view, in the page's three languages.
 // A function where the text takes values.
+
+// Counts as each language says them: one, or more (French: 0 and 1 are one).
+const plural = (one, more, zeroIsOne = false) => (count) => (count === 1 || (zeroIsOne && count === 0) ? `${count} ${one}` : `${count} ${more}`);
+const fixtures = plural('fixture', 'fixtures');
+const problemCount = plural('problem', 'problems');
+const geraete = plural('Gerät', 'Geräte');
+const probleme = plural('Problem', 'Probleme');
+const projecteurs = plural('projecteur', 'projecteurs', true);
+const problemes = plural('problème', 'problèmes', true);
+
+// The switches as the walk says them, bank by bank: those ON, the rest of
+// the bank's run OFF, and its function switches named as such, never OFF.
+const run = (from, to) => (from === to ? `S${from}` : `S${from}–S${to}`);
+const said = ({ allOff, allOn, othersOff, runOff, fn }) => (on, bank = { first: 1, last: 10 }) => {
+  const whole = bank.first === 1 && bank.last === 10;
+  const onText = on.map((s) => `S${s}`).join(' ');
+  const address = on.length === 0 ? (whole ? allOff : `${run(bank.first, bank.last)} OFF`)
+    : on.length === bank.last - bank.first + 1 ? (whole ? allOn : `${run(bank.first, bank.last)} ON`)
+      : `${onText} ON, ${whole ? othersOff : runOff(run(bank.first, bank.last))}`;
+  const functions = [bank.first > 1 && run(1, bank.first - 1), bank.last < 10 && run(bank.last + 1, 10)].filter(Boolean);
+  return [address, ...functions.map(fn)].join('; ');
+};
+
 export const TEXTS = {
   en: {
     rig: 'Rig',
@@ -13,6 +36,7 @@ export const TEXTS = {
     channels: 'Channels',
     universe: 'Universe',
     address: 'Address',
+    fromAddress: 'From address',
     gap: 'Gap',
     add: 'Add',
     id: 'ID',
@@ -30,7 +54,7 @@ export const TEXTS = {
     order: 'Order',
     newPatch: 'New patch',
     printAndShare: 'Print and share',
-    problemCount: (count) => (count === 1 ? '1 problem' : `${count} problems`),
+    problemCount: (count) => problemCount(count),
     byAddress: 'By address',
     byPosition: 'By position',
     bankLessOne: '10 switches, address − 1',
@@ -57,17 +81,31 @@ export const TEXTS = {
     keep: 'Keep',
     function: 'F',
     cannotSet: '—',
-    summary: (count, set) => `${count} fixtures, ${set} set`,
+    summary: (count, set) => `${fixtures(count)}, ${set} set`,
     setOf: (set, count) => `${set} of ${count} set`,
-    read_: (count, problems) => `${count} fixtures read, ${problems} problems.`,
-    replaceAsk: (set) => `The rig on this device has ${set} fixtures set. Replace it?`,
+    read_: (count, problems) => `${fixtures(count)} read, ${problemCount(problems)}.`,
+    replaceAsk: (set) => `The rig on this device has ${fixtures(set)} set. Replace it?`,
+    added: (count, places) => `Added ${fixtures(count)}: ${places.join(', ')}.`,
+    at: (name, universe, address) => `${name} at ${universe}.${String(address).padStart(3, '0')}`,
+    walkIndex: (index, count) => `Fixture ${index} of ${count}`,
+    walkEnd: 'That was the last fixture.',
+    walkStart: 'That was the first fixture.',
+    noneUnset: 'Every fixture is set.',
+    onlyThisUnset: 'This is the only fixture not set.',
+    noSuchId: (id) => `No fixture has the ID ${id}.`,
+    search: 'Search',
+    found: (count) => (count === 1 ? '1 fixture found' : `${count} fixtures found`),
+    type: 'Type',
+    confirmListed: (listed) => `Take ${listed}`,
+    pastedAt: (when) => `Patch of ${when}`,
     fixtureOf: (index, count, label, universe, address, switches) =>
       `Fixture ${index} of ${count}: ${label}, universe ${universe}, address ${address}: ${switches}`,
-    switchesSaid: (on) => (on.length === 0 ? 'all OFF' : on.length === 10 ? 'all ON'
-      : `${on.map((s) => `S${s}`).join(' ')} ON, all others OFF`),
+    switchesSaid: said({ allOff: 'all OFF', allOn: 'all ON', othersOff: 'all others OFF', runOff: (run) => `the others of ${run} OFF`,
+      fn: (switches) => (switches.includes('–') ? `${switches} are function switches` : `${switches} is a function switch`) }),
     unknownChannels: 'channel count not known: enter it for its type',
     typeChannels: (type) => `Channels of ${type}`,
     typeChannelsListed: (type, listed) => `Channels of ${type} (the console lists ${listed}, virtual ones among them)`,
+    listed: (listed) => `the console lists ${listed}`,
     // Short, on the fixture's row; the list of problems says it whole.
     note: { 1: 'shares channels', 2: 'past 512', 3: 'cannot be set', 4: 'same ID', 5: 'channels?', 6: 'not a step' },
     problem: {
@@ -88,7 +126,12 @@ export const TEXTS = {
       xml: 'The XML is not well-formed',
       noAddressColumn: 'No address column (Address, DMX, Start, Adresse ...) in the header row',
       badAddress: 'An address that is not one',
-      badChannels: 'A channel count that is not a number',
+      badChannels: 'A channel count that is no number from 0 to 512',
+      unclosedQuote: 'A quote that is never closed',
+      badNumber: 'A place along the position (X) that is not a number',
+      bankConflict: 'Fixtures of one type with different switch banks: give each bank a type of its own',
+      gdtf: 'This is a GDTF fixture type, not a rig',
+      spreadsheet: 'This is a spreadsheet: save it as CSV',
       badBank: 'A switch bank that is not one',
       badRecord: 'A line that is no record of the patch',
       badId: 'An ID that is not a number',
@@ -113,6 +156,7 @@ export const TEXTS = {
     channels: 'Kanäle',
     universe: 'Universum',
     address: 'Adresse',
+    fromAddress: 'Ab Adresse',
     gap: 'Abstand',
     add: 'Hinzufügen',
     id: 'ID',
@@ -130,7 +174,7 @@ export const TEXTS = {
     order: 'Reihenfolge',
     newPatch: 'Neuer Patch',
     printAndShare: 'Drucken und teilen',
-    problemCount: (count) => (count === 1 ? '1 Problem' : `${count} Probleme`),
+    problemCount: (count) => probleme(count),
     byAddress: 'Nach Adresse',
     byPosition: 'Nach Position',
     bankLessOne: '10 Schalter, Adresse − 1',
@@ -157,17 +201,32 @@ export const TEXTS = {
     keep: 'Behalten',
     function: 'F',
     cannotSet: '—',
-    summary: (count, set) => `${count} Geräte, ${set} gesetzt`,
+    summary: (count, set) => `${geraete(count)}, ${set} gesetzt`,
     setOf: (set, count) => `${set} von ${count} gesetzt`,
-    read_: (count, problems) => `${count} Geräte gelesen, ${problems} Probleme.`,
-    replaceAsk: (set) => `Im Rig auf diesem Gerät sind ${set} Geräte gesetzt. Ersetzen?`,
+    read_: (count, problems) => `${geraete(count)} gelesen, ${probleme(problems)}.`,
+    replaceAsk: (set) => (set === 1 ? 'Im Rig auf diesem Gerät ist 1 Gerät gesetzt. Ersetzen?'
+      : `Im Rig auf diesem Gerät sind ${set} Geräte gesetzt. Ersetzen?`),
+    added: (count, places) => `${geraete(count)} hinzugefügt: ${places.join(', ')}.`,
+    at: (name, universe, address) => `${name} auf ${universe}.${String(address).padStart(3, '0')}`,
+    walkIndex: (index, count) => `Gerät ${index} von ${count}`,
+    walkEnd: 'Das war das letzte Gerät.',
+    walkStart: 'Das war das erste Gerät.',
+    noneUnset: 'Alle Geräte sind gesetzt.',
+    onlyThisUnset: 'Nur dieses Gerät ist nicht gesetzt.',
+    noSuchId: (id) => `Kein Gerät hat die ID ${id}.`,
+    search: 'Suchen',
+    found: (count) => (count === 1 ? '1 Gerät gefunden' : `${count} Geräte gefunden`),
+    type: 'Typ',
+    confirmListed: (listed) => `${listed} übernehmen`,
+    pastedAt: (when) => `Patch vom ${when}`,
     fixtureOf: (index, count, label, universe, address, switches) =>
       `Gerät ${index} von ${count}: ${label}, Universum ${universe}, Adresse ${address}: ${switches}`,
-    switchesSaid: (on) => (on.length === 0 ? 'alle OFF' : on.length === 10 ? 'alle ON'
-      : `${on.map((s) => `S${s}`).join(' ')} ON, alle anderen OFF`),
+    switchesSaid: said({ allOff: 'alle OFF', allOn: 'alle ON', othersOff: 'alle anderen OFF', runOff: (run) => `die übrigen von ${run} OFF`,
+      fn: (switches) => (switches.includes('–') ? `${switches} sind Funktionsschalter` : `${switches} ist ein Funktionsschalter`) }),
     unknownChannels: 'Kanalzahl unbekannt: für seinen Typ eingeben',
     typeChannels: (type) => `Kanäle von ${type}`,
     typeChannelsListed: (type, listed) => `Kanäle von ${type} (das Pult listet ${listed}, virtuelle darunter)`,
+    listed: (listed) => `das Pult listet ${listed}`,
     // Short, on the fixture's row; the list of problems says it whole.
     note: { 1: 'teilt Kanäle', 2: 'über 512', 3: 'nicht einstellbar', 4: 'gleiche ID', 5: 'Kanäle?', 6: 'kein Schrittanfang' },
     problem: {
@@ -188,7 +247,12 @@ export const TEXTS = {
       xml: 'Das XML ist nicht wohlgeformt',
       noAddressColumn: 'Keine Adressspalte (Adresse, DMX, Start, Address ...) in der Kopfzeile',
       badAddress: 'Eine Adresse, die keine ist',
-      badChannels: 'Eine Kanalzahl, die keine Zahl ist',
+      badChannels: 'Eine Kanalzahl, die keine Zahl von 0 bis 512 ist',
+      unclosedQuote: 'Ein Anführungszeichen, das nie geschlossen wird',
+      badNumber: 'Ein Platz entlang der Position (X), der keine Zahl ist',
+      bankConflict: 'Geräte eines Typs mit verschiedenen Schalterbänken: jeder Bank einen eigenen Typ geben',
+      gdtf: 'Das ist ein GDTF-Gerätetyp, kein Rig',
+      spreadsheet: 'Das ist eine Tabelle: als CSV speichern',
       badBank: 'Eine Schalterbank, die keine ist',
       badRecord: 'Eine Zeile, die kein Eintrag des Patches ist',
       badId: 'Eine ID, die keine Zahl ist',
@@ -213,6 +277,7 @@ export const TEXTS = {
     channels: 'Canaux',
     universe: 'Univers',
     address: 'Adresse',
+    fromAddress: 'À partir de l’adresse',
     gap: 'Écart',
     add: 'Ajouter',
     id: 'ID',
@@ -230,7 +295,7 @@ export const TEXTS = {
     order: 'Ordre',
     newPatch: 'Nouveau patch',
     printAndShare: 'Imprimer et partager',
-    problemCount: (count) => (count === 1 ? '1 problème' : `${count} problèmes`),
+    problemCount: (count) => problemes(count),
     byAddress: 'Par adresse',
     byPosition: 'Par position',
     bankLessOne: '10 interrupteurs, adresse − 1',
@@ -257,17 +322,31 @@ export const TEXTS = {
     keep: 'Garder',
     function: 'F',
     cannotSet: '—',
-    summary: (count, set) => `${count} projecteurs, ${set} réglés`,
-    setOf: (set, count) => `${set} sur ${count} réglés`,
-    read_: (count, problems) => `${count} projecteurs lus, ${problems} problèmes.`,
-    replaceAsk: (set) => `Le parc de cet appareil a ${set} projecteurs réglés. Le remplacer ?`,
+    summary: (count, set) => `${projecteurs(count)}, ${set} ${set > 1 ? 'réglés' : 'réglé'}`,
+    setOf: (set, count) => `${set} sur ${count} ${set > 1 ? 'réglés' : 'réglé'}`,
+    read_: (count, problems) => `${projecteurs(count)} ${count > 1 ? 'lus' : 'lu'}, ${problemes(problems)}.`,
+    replaceAsk: (set) => `Le parc de cet appareil a ${projecteurs(set)} ${set > 1 ? 'réglés' : 'réglé'}. Le remplacer ?`,
+    added: (count, places) => `${projecteurs(count)} ${count > 1 ? 'ajoutés' : 'ajouté'} : ${places.join(', ')}.`,
+    at: (name, universe, address) => `${name} en ${universe}.${String(address).padStart(3, '0')}`,
+    walkIndex: (index, count) => `Projecteur ${index} sur ${count}`,
+    walkEnd: 'C’était le dernier projecteur.',
+    walkStart: 'C’était le premier projecteur.',
+    noneUnset: 'Tous les projecteurs sont réglés.',
+    onlyThisUnset: 'C’est le seul projecteur non réglé.',
+    noSuchId: (id) => `Aucun projecteur n’a l’ID ${id}.`,
+    search: 'Rechercher',
+    found: (count) => (count > 1 ? `${count} projecteurs trouvés` : `${count} projecteur trouvé`),
+    type: 'Type',
+    confirmListed: (listed) => `Prendre ${listed}`,
+    pastedAt: (when) => `Patch du ${when}`,
     fixtureOf: (index, count, label, universe, address, switches) =>
       `Projecteur ${index} sur ${count} : ${label}, univers ${universe}, adresse ${address} : ${switches}`,
-    switchesSaid: (on) => (on.length === 0 ? 'tous OFF' : on.length === 10 ? 'tous ON'
-      : `${on.map((s) => `S${s}`).join(' ')} ON, tous les autres OFF`),
+    switchesSaid: said({ allOff: 'tous OFF', allOn: 'tous ON', othersOff: 'tous les autres OFF', runOff: (run) => `les autres de ${run} OFF`,
+      fn: (switches) => (switches.includes('–') ? `${switches} sont des interrupteurs de fonction` : `${switches} est un interrupteur de fonction`) }),
     unknownChannels: 'nombre de canaux inconnu : saisissez-le pour son type',
     typeChannels: (type) => `Canaux de ${type}`,
     typeChannelsListed: (type, listed) => `Canaux de ${type} (la console en liste ${listed}, virtuels compris)`,
+    listed: (listed) => `la console en liste ${listed}`,
     // Short, on the fixture's row; the list of problems says it whole.
     note: { 1: 'canaux partagés', 2: 'au-delà de 512', 3: 'non réglable', 4: 'même ID', 5: 'canaux ?', 6: 'hors pas' },
     problem: {
@@ -288,7 +367,12 @@ export const TEXTS = {
       xml: 'Le XML est mal formé',
       noAddressColumn: 'Pas de colonne d’adresse (Adresse, DMX, Start, Address ...) dans l’en-tête',
       badAddress: 'Une adresse qui n’en est pas une',
-      badChannels: 'Un nombre de canaux qui n’est pas un nombre',
+      badChannels: 'Un nombre de canaux qui n’est pas un nombre de 0 à 512',
+      unclosedQuote: 'Un guillemet jamais fermé',
+      badNumber: 'Une place le long de la position (X) qui n’est pas un nombre',
+      bankConflict: 'Des projecteurs d’un même type avec des blocs différents : donnez à chaque bloc son propre type',
+      gdtf: 'C’est un type de projecteur GDTF, pas un parc',
+      spreadsheet: 'C’est un classeur : enregistrez-le en CSV',
       badBank: 'Un bloc d’interrupteurs qui n’en est pas un',
       badRecord: 'Une ligne qui n’est pas un enregistrement du patch',
       badId: 'Un ID qui n’est pas un nombre',

@@ -32,6 +32,7 @@ let banks = new Map(); // fixture type -> switch bank flags
 let order = []; // indexes of the patched fixtures, by address or by position
 let notes = new Map(); // index -> the kinds of its problems, shown on its row
 let problems = [];
+let listed = []; // the rows of order the search finds: all of them without one
 let shownRows = 0;
 let walkAt = 0; // position in order
 let wakeLock = null;
@@ -67,9 +68,11 @@ const addForm = make('form', { id: 'AddFixtures' },
   labelled('count', numberInput('AddCount', 1, 1, 512)),
   labelled('channels', numberInput('AddChannels', 1, 1, 512)),
   labelled('universe', numberInput('AddUniverse', 1, 1, 65535)),
-  labelled('address', numberInput('AddAddress', 1, 1, 512)),
+  labelled('fromAddress', numberInput('AddAddress', 1, 1, 512)),
   labelled('gap', numberInput('AddGap', 0, 0, 511)),
-  make('button', { dataset: { text: 'add' } }));
+  make('button', { dataset: { text: 'add' } }),
+  make('p', { id: 'AddResult', role: 'status' }));
+const addResult = addForm.querySelector('#AddResult');
 const summary = make('p', { id: 'RigSummary' });
 const nameInput = make('input', { id: 'RigName', autocomplete: 'off' });
 const printButton = make('button', { type: 'button', id: 'RigPrint', dataset: { text: 'printSheet' } });
@@ -87,6 +90,8 @@ const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channel
     make('span', { dataset: { text: key } }))));
 const sortSelect = make('select', { id: 'RigOrder' },
   make('option', { value: 'address', dataset: { text: 'byAddress' } }), make('option', { value: 'position', dataset: { text: 'byPosition' } }));
+const searchInput = make('input', { id: 'RigSearch', type: 'search', autocomplete: 'off', enterKeyHint: 'search' });
+const searchResult = make('p', { id: 'RigSearchResult', role: 'status' });
 const tableBody = make('tbody');
 const table = make('table', { id: 'RigTable' }, make('thead', {}, headRow), tableBody);
 const moreRows = make('p', { className: 'more' });
@@ -116,11 +121,15 @@ const job = make('section', { id: 'Job' }, rigLabel, progress, summary, walkButt
 job.setAttribute('aria-labelledby', 'RigLabel');
 let toolsShown = { patch: false, handOn: false }; // with a rig; without one both show
 const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools,
-  labelled('order', sortSelect), make('div', { className: 'scroll' }, table), moreRows, problemRegion,
+  make('div', { className: 'list-tools' }, labelled('search', searchInput), labelled('order', sortSelect)), searchResult,
+  make('div', { className: 'scroll' }, table), moreRows, problemRegion,
   make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
   make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
 
 const walkCount = make('p', { id: 'WalkCount' });
+const walkIndex = make('p', { id: 'WalkIndex' });
+const walkType = make('p', { id: 'WalkType' });
+const walkStatus = make('p', { id: 'WalkStatus', role: 'status' });
 const walkFixture = make('p', { id: 'WalkFixture' });
 const walkPlace = make('p', { id: 'WalkPlace' });
 const walkGrid = make('table', { className: 'switches' });
@@ -132,9 +141,9 @@ const walkOnlyUnset = make('input', { type: 'checkbox', id: 'WalkOnlyUnset' });
 const walkList = make('button', { type: 'button', id: 'WalkClose', dataset: { text: 'backToList' } });
 const walk = make('section', { id: 'Walk', hidden: true },
   make('h2', { id: 'WalkTitle', dataset: { text: 'walk' } }), walkCount,
-  make('div', { className: 'card' }, walkFixture, walkPlace, walkGrid,
+  make('div', { className: 'card' }, walkIndex, walkFixture, walkType, walkPlace, walkGrid,
     make('label', { className: 'tick' }, walkSet, make('span', { dataset: { text: 'set' } }))),
-  make('div', { className: 'steps' }, walkPrevious, walkNext),
+  make('div', { className: 'steps' }, walkPrevious, walkNext), walkStatus,
   labelled('jump', walkJump),
   make('label', { className: 'tick' }, walkOnlyUnset, make('span', { dataset: { text: 'onlyUnset' } })),
   walkList);
@@ -156,7 +165,7 @@ const languageButtons = LANGUAGES.map(([lang, calculator, name]) => {
 });
 const view = make('main', { id: 'Rig', hidden: true },
   make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
-  list, walk, make('div', { className: 'languages' }, ...languageButtons), announcer);
+  make('div', { className: 'languages' }, ...languageButtons), list, walk, announcer);
 view.setAttribute('aria-labelledby', 'RigTitle');
 document.body.append(view);
 
@@ -166,35 +175,42 @@ const flagsOf = (fixture) => banks.get(fixture.type) ?? 0;
 const switchesOf = (fixture) => core.switchesOn(fixture.address, flagsOf(fixture));
 const lastChannel = (fixture) => fixture.address + Math.max(fixture.channels, 1) - 1;
 
-// The problems, and every fixture's notes of them, again: after reading a
-// patch or changing a switch bank or a channel count.
-function Recompute() {
-  const fixtures = rig?.fixtures ?? [];
-  problems = rig ? core.findProblems(fixtures, banks) : [];
-  order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
-  order.sort(rig?.sortBy === 'position' ? byPosition(fixtures) : byAddress(fixtures));
-  notes = new Map();
-  for (const { kind, fixture, other } of problems) {
+// A rig's problems, its order and every fixture's notes of its problems.
+// Worked out before a rig is kept: a rig whose rules fail is never the one
+// the device opens with next time.
+function WorkOut(next, nextBanks) {
+  const fixtures = next?.fixtures ?? [];
+  const worked = { problems: next ? core.findProblems(fixtures, nextBanks) : [], notes: new Map() };
+  worked.order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
+  worked.order.sort(next?.sortBy === 'position' ? byPosition(fixtures) : byAddress(fixtures));
+  for (const { kind, fixture, other } of worked.problems) {
     for (const i of [fixture, other]) {
-      if (i >= 0) notes.set(i, [...(notes.get(i) ?? []), kind]);
+      if (i >= 0) worked.notes.set(i, [...(worked.notes.get(i) ?? []), kind]);
     }
   }
+  return worked;
+}
+// Again: after reading a patch or changing a switch bank or a channel count.
+function Recompute(worked = WorkOut(rig, banks)) {
+  ({ problems, order, notes } = worked);
 }
 
 const byAddress = (fixtures) => (a, b) =>
   fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b;
 const natural = new Intl.Collator('en', { numeric: true }).compare;
-// Positions in the patch's order, each one run, those without one last;
-// within a position by unit number where given, else along the position's
-// x, else by ID.
+// Positions in the patch's order, each one run; within a position by unit
+// number where given, else along the position's x, else by ID. Those
+// without a position come last, by address, as they have no way to walk.
 function byPosition(fixtures) {
   const rank = new Map();
   for (const fixture of fixtures) if (fixture.position && !rank.has(fixture.position)) rank.set(fixture.position, rank.size);
   const place = (fixture) => (fixture.position ? rank.get(fixture.position) : rank.size);
   const has = (value) => (value === undefined || value === null || value === '' ? 1 : 0);
+  const addressed = byAddress(fixtures);
   return (a, b) => {
     const x = fixtures[a];
     const y = fixtures[b];
+    if (!x.position || !y.position) return place(x) - place(y) || addressed(a, b);
     return place(x) - place(y) || has(x.unit) - has(y.unit) || natural(String(x.unit ?? ''), String(y.unit ?? ''))
       || has(x.x) - has(y.x) || (x.x ?? 0) - (y.x ?? 0) || natural(x.id, y.id) || a - b;
   };
@@ -231,9 +247,7 @@ function Render() {
     make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },
       ProblemText(problem)))) : [make('li', {}, texts.noProblems)]));
   RenderBanks();
-  tableBody.replaceChildren();
-  shownRows = 0;
-  ShowMoreRows();
+  RenderRows();
   unpatchedList.replaceChildren(...(rig?.fixtures ?? []).flatMap((fixture, i) =>
     (fixture.address ? [] : [make('li', {}, label(i))])));
   if (!walk.hidden) ShowWalk(false);
@@ -296,20 +310,39 @@ function drawSwitches(on, bank) {
   return drawing;
 }
 
+// The list's rows anew, of the fixtures the search finds by ID, name,
+// type or position: a fixture far down a long list is found without
+// scrolling to it.
+function RenderRows() {
+  const words = searchInput.value.trim().toLocaleLowerCase().split(/\s+/).filter(Boolean);
+  const fixtures = rig?.fixtures ?? [];
+  const matches = (fixture) => {
+    const text = [fixture.id, fixture.name, fixture.type, fixture.position ?? '', fixture.unit ?? ''].join(' ').toLocaleLowerCase();
+    return words.every((word) => text.includes(word));
+  };
+  listed = words.length ? order.filter((i) => matches(fixtures[i])) : order;
+  searchResult.textContent = words.length ? t().found(listed.length) : '';
+  tableBody.replaceChildren();
+  shownRows = 0;
+  ShowMoreRows();
+}
+
 // Rows are built as they come near the screen; a screen reader is told the
 // whole table's size all the same.
 function ShowMoreRows() {
   const texts = t();
-  const until = Math.min(order.length, shownRows + ROWS_AT_ONCE);
+  const until = Math.min(listed.length, shownRows + ROWS_AT_ONCE);
   const rows = [];
   for (; shownRows < until; ++shownRows) {
-    const i = order[shownRows];
+    const i = listed[shownRows];
     const fixture = rig.fixtures[i];
     const on = switchesOf(fixture);
     const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
     tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
     const channels = fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?';
     const name = make('td', {}, make('span', {}, fixture.name));
+    // Its type where the name does not say it already.
+    if (fixture.type && fixture.type !== fixture.name) name.append(make('span', { className: 'type' }, fixture.type));
     // On a phone the channels and the position come beneath the name, their
     // columns folded away.
     name.append(make('span', { className: 'beneath' },
@@ -336,8 +369,8 @@ function ShowMoreRows() {
     rows.push(row);
   }
   tableBody.append(...rows);
-  table.setAttribute('aria-rowcount', order.length + 1);
-  moreRows.hidden = shownRows >= order.length;
+  table.setAttribute('aria-rowcount', listed.length + 1);
+  moreRows.hidden = shownRows >= listed.length;
   // Observed anew, the marker is measured again at the next frame: a list
   // scrolled on before any frame saw the marker leave would otherwise never
   // hear that it is near again, and stop growing.
@@ -345,7 +378,7 @@ function ShowMoreRows() {
   nearEnd.observe(moreRows);
 }
 const nearEnd = new IntersectionObserver((entries) => {
-  if (entries.some((entry) => entry.isIntersecting) && rig && shownRows < order.length) ShowMoreRows();
+  if (entries.some((entry) => entry.isIntersecting) && rig && shownRows < listed.length) ShowMoreRows();
 }, { rootMargin: '400px' });
 nearEnd.observe(moreRows);
 
@@ -357,13 +390,14 @@ const PRESETS = [
 
 // Each fixture type's switch bank, kept on the device for the next rig: a
 // preset, or which switches carry the address, their order, what they
-// count and where ON is. And the channel count of a type whose count the
-// patch does not give.
+// count and where ON is. And each type's channel count, to be given where
+// the patch does not give it, and corrected wherever it is wrong.
 function RenderBanks() {
   const texts = t();
   const fixtures = rig?.fixtures ?? [];
   const types = [...new Set(fixtures.map((fixture) => fixture.type))];
-  const countUnknown = new Set(fixtures.flatMap((fixture) => (fixture.channels ? [] : [fixture.type])));
+  const countsOf = new Map(types.map((type) => [type, new Set()]));
+  for (const fixture of fixtures) countsOf.get(fixture.type).add(fixture.channels);
   bankList.replaceChildren(...types.map((type) => {
     const flags = banks.get(type) ?? 0;
     const bank = core.readBank(flags);
@@ -396,37 +430,58 @@ function RenderBanks() {
       make('label', { className: 'tick' }, reversed, texts.reversed),
       make('div', { className: 'run' }, make('label', {}, texts.runFrom, first), make('label', {}, texts.runTo, last),
         make('label', {}, texts.step, step)));
-    if (countUnknown.has(type)) {
-      // What the patch lists but does not give for certain (grandMA2's
-      // channels, its virtual ones among them) is offered, to be confirmed.
-      const listed = fixtures.find((fixture) => fixture.type === type && fixture.listedChannels)?.listedChannels;
-      const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512, className: 'channels', placeholder: listed ?? '' });
-      count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
-      row.append(make('label', {}, listed ? texts.typeChannelsListed(type, listed) : texts.typeChannels(type), count));
+    // The count the type's fixtures share, empty where it is not known or
+    // they differ. What the patch lists but does not give for certain
+    // (grandMA2's channels, its virtual ones among them; a GDTF mode whose
+    // geometry cannot be followed) is said, to be confirmed with one tap.
+    const counts = countsOf.get(type);
+    const known = counts.size === 1 && !counts.has(0) ? [...counts][0] : '';
+    const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512, className: 'channels', value: known });
+    count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
+    row.append(make('label', {}, texts.typeChannels(type), count));
+    const listed = counts.has(0) && fixtures.find((fixture) => fixture.type === type && !fixture.channels && fixture.listedChannels)?.listedChannels;
+    if (listed) {
+      const take = make('button', { type: 'button', className: 'take', onclick: Dispatch(() => SetChannels(type, listed)) }, texts.confirmListed(listed));
+      row.append(make('p', { className: 'listed' }, texts.listed(listed)), take);
     }
     return row;
   }));
 }
 
 async function SetBank(type, flags) {
+  const worked = WorkOut(rig, new Map([...banks, [type, flags]]));
   await Keep(store.setBank(type, flags), RenderBanks);
   banks.set(type, flags);
   tabs.postMessage({ banks: true });
-  Recompute();
+  Recompute(worked);
   Render();
 }
 
 async function SetChannels(type, channels) {
   if (!(channels >= 1 && channels <= 512)) return;
-  const fixtures = rig.fixtures.map((fixture) => (fixture.type === type && !fixture.channels ? { ...fixture, channels } : fixture));
+  const fixtures = rig.fixtures.map((fixture) => (fixture.type === type ? { ...fixture, channels } : fixture));
   await SaveRig({ ...rig, fixtures });
 }
 
 async function SaveRig(next) {
+  const worked = WorkOut(next, banks);
   await Keep(store.save(next));
   rig = next;
   tabs.postMessage({ rig: true });
-  Recompute();
+  Recompute(worked);
+  Render();
+}
+
+// A rig read whole, with its ticks and the switch banks it brings, in place
+// of the one on the device.
+async function ReplaceRig(next, nextTicks, nextBanks) {
+  const worked = WorkOut(next, new Map([...banks, ...nextBanks]));
+  await Keep(store.replace(next, nextTicks, nextBanks));
+  rig = next;
+  ticks = new Set(nextTicks);
+  for (const [type, flags] of nextBanks) banks.set(type, flags);
+  tabs.postMessage({ rig: true });
+  Recompute(worked);
   Render();
 }
 
@@ -471,11 +526,13 @@ async function OpenPatch(reading, name, file) {
       const where = { file, line: record.line, fixture: record.line ? undefined : record.name };
       const at = core.readAddress(record.address);
       if (!at) throw new PatchError('badAddress', where);
-      // A bank the patch gives (a CSV of a rig handed on) is its type's.
+      // A bank the patch gives (a CSV of a rig handed on) is its type's;
+      // two banks for one type are a question only the technician can answer.
       if (record.bank) {
         const flags = core.readBankText(record.bank);
         if (flags === null) throw new PatchError('badBank', where);
-        if (!patchBanks.has(record.type)) patchBanks.set(record.type, flags);
+        if (patchBanks.has(record.type) && patchBanks.get(record.type) !== flags) throw new PatchError('bankConflict', where);
+        patchBanks.set(record.type, flags);
       }
       const fixture = { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
       for (const key of ['position', 'unit', 'x', 'listedChannels']) {
@@ -494,13 +551,7 @@ async function OpenPatch(reading, name, file) {
   // Where the patch says where its fixtures hang, the rig opens by position.
   const next = { serial: newSerial(), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
   const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
-  await Keep(store.replace(next, nextTicks, patchBanks));
-  rig = next;
-  ticks = new Set(nextTicks);
-  for (const [type, flags] of patchBanks) banks.set(type, flags);
-  tabs.postMessage({ rig: true });
-  Recompute();
-  Render();
+  await ReplaceRig(next, nextTicks, patchBanks);
   announcer.textContent = [t().read_(fixtures.length, problems.length),
     ...problems.slice(0, 5).map(ProblemText)].join(' ');
   return true;
@@ -526,20 +577,13 @@ async function OpenLink(data) {
     return;
   }
   if (rig && !await Ask(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length), t().replace, t().keep)) return;
-  const next = { serial: newSerial(), ...linked.rig };
-  await Keep(store.replace(next, linked.ticks, linked.banks));
-  rig = next;
-  ticks = new Set(linked.ticks);
-  for (const [type, flags] of linked.banks) banks.set(type, flags);
-  tabs.postMessage({ rig: true });
-  Recompute();
-  Render();
+  await ReplaceRig({ serial: newSerial(), ...linked.rig }, linked.ticks, linked.banks);
   announcer.textContent = t().read_(fixtures.length, problems.length);
 }
 
 // The rig as the sheet prints it.
 const sheetRig = () => ({
-  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, switchesOf, positionOf, texts: t(),
+  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), switchesOf, positionOf, texts: t(),
   bankOf: (fixture) => core.readBank(flagsOf(fixture)),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
@@ -548,7 +592,8 @@ const sheetRig = () => ({
 // The sheet made anew, with the link's QR code in its header where it fits,
 // and printed.
 async function PrintSheet() {
-  const qr = await share.qrModules(await share.rigLink(rig, ticks, banks));
+  const link = await RigLink();
+  const qr = link && await share.qrModules(link);
   sheet.buildSheet(sheetRig(), qr, share.qrSvg);
   print();
 }
@@ -574,8 +619,21 @@ async function DownloadCsv() {
   share.download(`${base}.csv`, share.rigCsv(rows), 'text/csv;charset=utf-8');
 }
 
+// The rig's link, or null where it is larger than a link may carry, which
+// is said now, not on the phone that would open it.
+async function RigLink() {
+  try {
+    return await share.rigLink(rig, ticks, banks);
+  } catch (error) {
+    if (!(error instanceof share.LinkError)) throw error;
+    await ShowMessage(share.handOnTexts().linkTooLarge);
+    return null;
+  }
+}
+
 async function ShareLink() {
-  await share.showShareBox(await share.rigLink(rig, ticks, banks), rig.name, Dispatch(DownloadCsv), t().downloadCsv);
+  const link = await RigLink();
+  if (link) await share.showShareBox(link, rig.name, Dispatch(DownloadCsv), t().downloadCsv);
 }
 
 // A question with two answers, in the page's modal box.
@@ -601,7 +659,13 @@ async function AddFixtures(event) {
   let id = fixtures.reduce((highest, fixture) => Math.max(highest, /^\d+$/.test(fixture.id) ? Number(fixture.id) : 0), 0);
   const added = placed.map((at, k) => ({ id: String(++id), name: `${name} ${k + 1}`, type: name, ...at, channels: request.channels }));
   await SaveRig(rig ? { ...rig, fixtures: [...fixtures, ...added] } : { serial: newSerial(), name: t().rig, fixtures: added });
-  announcer.textContent = t().read_(added.length, problems.length);
+  // From the address asked, on the next free channels: where each went is
+  // said, the first ten by name, so that no one looks for them at the
+  // address typed.
+  const texts = t();
+  const where = added.slice(0, 10).map((fixture) => texts.at(fixture.name, fixture.universe, fixture.address));
+  if (added.length > 10) where.push('…');
+  addResult.textContent = announcer.textContent = texts.added(added.length, where);
 }
 
 // The walk: one fixture at a time, large, for the phone.
@@ -654,7 +718,9 @@ function ShowWalk(announce) {
   const fixture = rig.fixtures[i];
   const bank = core.readBank(flagsOf(fixture));
   const on = switchesOf(fixture);
+  walkIndex.textContent = texts.walkIndex(walkAt + 1, order.length);
   walkFixture.textContent = label(i);
+  walkType.textContent = fixture.type && fixture.type !== fixture.name ? `${texts.type}: ${fixture.type}` : '';
   walkPlace.textContent = [positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
     .filter(Boolean).join(' — ');
   const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
@@ -671,25 +737,48 @@ function ShowWalk(announce) {
   walkSet.checked = ticks.has(i);
   walkSet.disabled = on === null;
   if (announce) {
-    const said = on ? texts.switchesSaid(on) : ProblemText({ kind: core.bankFault(fixture.address, flagsOf(fixture)), fixture: i });
+    walkStatus.textContent = '';
+    const said = on ? texts.switchesSaid(on, bank) : ProblemText({ kind: core.bankFault(fixture.address, flagsOf(fixture)), fixture: i });
     announcer.textContent = texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said);
   }
 }
 
-// The next or previous fixture, passing those set where only the others are wanted.
+// The next or previous fixture. Past the end (or the start) the walk stays
+// and says so; where only those not set are wanted, it goes round to the
+// first not set, wherever it is, and says when none is left.
 function Step(direction) {
-  for (let at = walkAt + direction; at >= 0 && at < order.length; at += direction) {
-    if (walkOnlyUnset.checked && ticks.has(order[at])) continue;
+  const texts = t();
+  const say = (text) => { walkStatus.textContent = announcer.textContent = text; };
+  if (!walkOnlyUnset.checked) {
+    const at = walkAt + direction;
+    if (at < 0 || at >= order.length) return say(direction > 0 ? texts.walkEnd : texts.walkStart);
     walkAt = at;
-    ShowWalk(true);
-    return;
+    return ShowWalk(true);
   }
+  const n = order.length;
+  for (let k = 1; k < n; ++k) {
+    const at = (((walkAt + direction * k) % n) + n) % n;
+    if (ticks.has(order[at])) continue;
+    walkAt = at;
+    return ShowWalk(true);
+  }
+  return say(ticks.has(order[walkAt]) ? texts.noneUnset : texts.onlyThisUnset);
 }
 
+// An ID as typed: leading zeros are no part of a number ("0148" is 148).
+const sameId = (typed) => {
+  const number = /^0*(\d+)$/.exec(typed);
+  return number ? (id) => id === typed || /^0*(\d+)$/.exec(id)?.[1] === number[1] : (id) => id === typed;
+};
 function Jump() {
-  const id = walkJump.value.trim();
-  const at = order.findIndex((i) => rig.fixtures[i].id === id);
-  if (at < 0) return;
+  const typed = walkJump.value.trim();
+  if (!typed) return;
+  const matches = sameId(typed);
+  const at = order.findIndex((i) => matches(rig.fixtures[i].id));
+  if (at < 0) {
+    walkStatus.textContent = announcer.textContent = t().noSuchId(typed);
+    return;
+  }
   walkAt = at;
   ShowWalk(true);
 }
@@ -711,9 +800,12 @@ fileInput.addEventListener('change', Dispatch(async () => {
   fileInput.value = '';
 }));
 readButton.addEventListener('click', Dispatch(async () => {
-  if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().paste)) pasteArea.value = '';
+  // A pasted rig has no file name: it is named by when it was read, until renamed.
+  const when = new Date().toLocaleString(document.documentElement.lang, { dateStyle: 'medium', timeStyle: 'short' });
+  if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().pastedAt(when))) pasteArea.value = '';
 }));
 addForm.addEventListener('submit', Dispatch(AddFixtures));
+searchInput.addEventListener('input', () => RenderRows());
 nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim()
   && SaveRig({ ...rig, name: nameInput.value.trim() })));
 for (const [button, key, tools] of [[newPatchButton, 'patch', patchTools], [handOnButton, 'handOn', handOnTools]]) {

@@ -1,0 +1,159 @@
+// Any rig the page can hold goes out as CSV and as a link and comes back the
+// same: its fixtures with their types, places and channels, its ticks and
+// its switch banks, and every fixture's switches as a model of its bank
+// reads them. Rigs made by fast-check, held against the model they came
+// from, in each engine. And the rules' memory: a rig that makes it grow is
+// read, kept and opened again after a reload.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fc from 'fast-check';
+import { ENGINES } from './engines.mjs';
+import { openSite } from './site.mjs';
+import { switchesByModel } from './bankmodel.mjs';
+import { catchDownloads, openFile, openRig, paste, rigShown, settled, takeDownload, tapTool } from './rigpage.mjs';
+
+// Types whose names end in a number, as "Mac 250" and "Mac 700": a CSV
+// without its types once took both for one type "Mac".
+const TYPES = ['Mac 250', 'Mac 700', 'Par', 'Dim 4'];
+const BANKS = ['S1-S10', 'S1-S9 ON down', 'S1-S10 address-1', 'S1-S10 reversed', 'S4-S10 reversed address-1 step 4', 'S2-S9 ON down'];
+// Texts of every kind a patch brings: separators, quotes, formulas, line
+// breaks, blanks around them, letters of any script.
+const text = fc.array(fc.constantFrom('a', 'Z', '7', ' ', ',', ';', '"', "'", '=', '+', '-', '@', '\t', '\n', 'ü', 'Ω', '中', '·'),
+  { minLength: 1, maxLength: 8 }).map((chars) => chars.join(''));
+const fixture = fc.record({
+  id: fc.oneof(fc.integer({ min: 1, max: 9999 }).map(String), text),
+  name: text,
+  type: fc.constantFrom(...TYPES),
+  at: fc.option(fc.record({ universe: fc.integer({ min: 1, max: 65535 }), address: fc.integer({ min: 1, max: 512 }) }), { freq: 5 }),
+  channels: fc.integer({ min: 0, max: 512 }),
+  position: fc.option(text),
+  unit: fc.option(fc.oneof(fc.integer({ min: 1, max: 99 }).map(String), text)),
+  x: fc.option(fc.oneof(fc.integer({ min: -20000, max: 20000 }), fc.double({ min: -1e6, max: 1e6, noNaN: true }))),
+  set: fc.boolean(),
+}, { requiredKeys: ['id', 'name', 'type', 'at', 'channels', 'position', 'unit', 'x', 'set'] });
+const rigOf = fc.record({
+  fixtures: fc.array(fixture, { minLength: 1, maxLength: 10 }),
+  banks: fc.tuple(...TYPES.map(() => fc.constantFrom(...BANKS))),
+});
+
+// The model's rig as the rig's own CSV writes it (docs/formats.md): every
+// field quoted as RFC 4180 does, one that a spreadsheet would take for a
+// formula after an apostrophe.
+const field = (value) => `"${String(value).replace(/^(?='*[=+\-@\t\r])/, "'").replaceAll('"', '""')}"`;
+function csvOf({ fixtures, banks }) {
+  const rows = fixtures.map((f) => [f.id, f.name, f.type, f.at?.universe ?? '', f.at?.address ?? '', f.channels || '',
+    f.position ?? '', f.unit ?? '', f.x ?? '', banks[TYPES.indexOf(f.type)], '', f.at && f.set ? 'yes' : ''].map(field).join(','));
+  return `ID,Name,Type,Universe,Address,Channels,Position,Unit Number,X,Switch bank,Switches ON,Set\r\n${rows.join('\r\n')}\r\n`;
+}
+// Each fixture as the model says the page must hold it, in an order of
+// their own (a rig handed on lists its fixtures in its order), with the
+// bank of its type and its switches.
+function expected({ fixtures, banks }) {
+  return fixtures.map((f) => {
+    const bank = banks[TYPES.indexOf(f.type)];
+    const switches = f.at ? switchesByModel(bank, f.at.address)?.on.map((s) => `S${s}`).join(' ') ?? null : null;
+    return JSON.stringify([f.id, f.name, f.type, f.at?.universe ?? 0, f.at?.address ?? 0, f.channels, f.position ?? null,
+      f.unit ?? null, f.x ?? null, bank, Boolean(f.at && f.set), switches]);
+  }).sort();
+}
+// The same of the rig the page holds: what its store keeps, and the
+// switches its list shows.
+async function held(page) {
+  const { fixtures, ticks, banks, switches } = await page.evaluate(async () => {
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('dipswitch-rig');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const get = (store, how, key) => new Promise((resolve, reject) => {
+      const request = db.transaction(store).objectStore(store)[how](key);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const rig = await get('rig', 'get', 'current');
+    const tickKeys = await get('ticks', 'getAllKeys');
+    const bankTypes = await get('banks', 'getAllKeys');
+    const bankFlags = await get('banks', 'getAll');
+    db.close();
+    const rows = [...document.querySelectorAll('#RigTable tbody tr')]
+      .map((tr) => [Number(tr.dataset.fixture), tr.cells[5].querySelector('svg') ? tr.cells[5].textContent : null]);
+    return {
+      fixtures: rig.fixtures,
+      ticks: tickKeys.filter(([serial]) => serial === rig.serial).map(([, i]) => i),
+      banks: bankTypes.map((type, i) => [type, bankFlags[i]]),
+      switches: rows,
+    };
+  });
+  return { fixtures, ticks: new Set(ticks), flags: new Map(banks), shown: new Map(switches) };
+}
+
+for (const engine of ENGINES) {
+  describe(engine, () => {
+    let site;
+    let page;
+    before(async () => {
+      site = await openSite(engine);
+      ({ page } = site);
+      await page.tap('#Button2');
+      await openRig(page);
+    });
+    after(async () => site?.stop());
+
+    test('any rig goes out as CSV and as a link, and comes back the same, switches included', async () => {
+      // Each bank's flags by the page's own reading of its text, once.
+      await paste(page, `ID,Name,Type,Address,Switch bank\r\n${BANKS.map((bank, i) => `${i},B,Bank ${i},${i + 1},"${bank}"`).join('\r\n')}\r\n`);
+      const byFlags = new Map();
+      const { fixtures: banked, flags: bankFlags } = await held(page);
+      banked.forEach((f, i) => byFlags.set(bankFlags.get(f.type), BANKS[i]));
+      const same = async (model, how) => {
+        const { fixtures, ticks, flags, shown } = await held(page);
+        const got = fixtures.map((f, i) => JSON.stringify([f.id, f.name, f.type, f.universe, f.address, f.channels,
+          f.position ?? null, f.unit ?? null, f.x ?? null, byFlags.get(flags.get(f.type)), ticks.has(i),
+          f.address ? (shown.has(i) ? shown.get(i) : null) : null])).sort();
+        assert.deepEqual(got, expected(model), how);
+      };
+      await catchDownloads(page);
+      let downloads = 0;
+      await fc.assert(fc.asyncProperty(rigOf, async (model) => {
+        await paste(page, csvOf(model));
+        await same(model, 'read from the model\'s CSV');
+        await tapTool(page, '#RigCsv');
+        const { text: csv } = await takeDownload(page, downloads++);
+        await openFile(page, 'rig.csv', Buffer.from(csv));
+        if (await page.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
+          await page.tap('dialog.ask button[value=yes]');
+          await settled(page);
+        }
+        await same(model, 'the CSV read back');
+        await tapTool(page, '#RigShare');
+        await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
+        const link = await page.evaluate(() => document.getElementById('ShareLink').value);
+        await page.tap('#ShareBox button[value=close]');
+        await page.waitFor(() => !document.getElementById('ShareBox'));
+        // Over another rig, so that the link's rig is the one kept.
+        await paste(page, 'ID,Address\r\n1,1\r\n');
+        await page.evaluate(() => { document.getElementById('RigAnnouncer').textContent = ''; });
+        await page.goto(link);
+        await page.waitFor(rigShown);
+        await page.waitFor(() => document.querySelector('dialog.ask[open]'));
+        await page.tap('dialog.ask button[value=yes]');
+        await page.waitFor(() => document.getElementById('RigAnnouncer').textContent !== '');
+        await same(model, 'the link opened');
+      }), { numRuns: 20 });
+    });
+
+    test('a rig that makes the rules\' memory grow is read, kept, and opened again after a reload', async () => {
+      // Ten universes of one-channel fixtures with long IDs: more text than
+      // the rules' module starts with room for.
+      const id = (i) => `${i}-${'x'.repeat(200)}`;
+      const rows = Array.from({ length: 10240 }, (_, i) => `${id(i)},Par,${1 + Math.floor(i / 512)},${1 + (i % 512)},1`);
+      await paste(page, `ID,Name,Universe,Address,Channels\n${rows.join('\n')}\n`);
+      const summary = () => page.evaluate(() => [document.getElementById('RigSummary').textContent.split(' ')[0],
+        document.querySelector('#RigTable tbody tr')?.cells[0].textContent]);
+      assert.deepEqual(await summary(), ['10240', id(0)]);
+      await page.reload();
+      await page.waitFor(() => !document.getElementById('Rig')?.hidden && document.querySelector('#RigTable tbody tr'));
+      assert.deepEqual(await summary(), ['10240', id(0)]);
+    });
+  });
+}
