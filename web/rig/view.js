@@ -477,6 +477,7 @@ async function SaveRig(next) {
 async function ReplaceRig(next, nextTicks, nextBanks) {
   const worked = WorkOut(next, new Map([...banks, ...nextBanks]));
   await Keep(store.replace(next, nextTicks, nextBanks));
+  searchInput.value = ''; // a search was for the rig before
   rig = next;
   ticks = new Set(nextTicks);
   for (const [type, flags] of nextBanks) banks.set(type, flags);
