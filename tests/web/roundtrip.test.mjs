@@ -142,6 +142,26 @@ for (const engine of ENGINES) {
       }), { numRuns: 20 });
     });
 
+    test('a rig at the readers\' limits makes a link that opens: a long name, 512 channels, a deep position', async () => {
+      const name = `Fixture ${'n'.repeat(600)}`;
+      const position = Array.from({ length: 40 }, (_, i) => `Group ${i}`).join(' / ');
+      await paste(page, `ID,Name,Universe,Address,Channels,Position\n1,${name},1,1,512,${position}\n2,Par,2,1,1,${position}\n`);
+      const before = (await held(page)).fixtures;
+      await tapTool(page, '#RigShare');
+      await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
+      const link = await page.evaluate(() => document.getElementById('ShareLink').value);
+      await page.tap('#ShareBox button[value=close]');
+      await page.waitFor(() => !document.getElementById('ShareBox'));
+      await paste(page, 'ID,Address\r\n1,1\r\n');
+      await page.evaluate(() => { document.getElementById('RigAnnouncer').textContent = ''; });
+      await page.goto(link);
+      await page.waitFor(() => document.querySelector('dialog.ask[open]') || document.getElementById('MessageBox').open);
+      await page.tap('dialog.ask button[value=yes]');
+      await page.waitFor(() => document.getElementById('RigAnnouncer').textContent !== '');
+      const strip = (fixtures) => fixtures.map(({ id, name: n, type, universe, address, channels, position: p }) => [id, n, type, universe, address, channels, p]);
+      assert.deepEqual(strip((await held(page)).fixtures), strip(before));
+    });
+
     test('a rig that makes the rules\' memory grow is read, kept, and opened again after a reload', async () => {
       // Ten universes of one-channel fixtures with long IDs: more text than
       // the rules' module starts with room for.

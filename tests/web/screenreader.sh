@@ -54,7 +54,8 @@ if [ "$route" = rig ]; then
   step "Tab back to the field" "DMX-Adresse: entry 0 selected" key Tab
   step "Tab to the rig's button" "Rig $push_button" key Tab Tab Tab Tab Tab Tab
   step "the rig" "Rechner $push_button" key Return
-  step "Tab to the pasted rows" "Patch einfügen" key Tab Tab
+  # Past the rig's three language buttons at its top and the file picker.
+  step "Tab to the pasted rows" "Patch einfügen" key Tab Tab Tab Tab Tab
   # Rows copied from a spreadsheet, pasted.
   printf 'ID\tName\tAddress\tChannels\n1\tSpot\t1\t16\n2\tWash\t17\t8\n3\tPar\t25\t1\n' | xclip -selection clipboard
   step "paste three fixtures" "" key ctrl+v

@@ -174,6 +174,8 @@ const label = (i) => [rig.fixtures[i].id, rig.fixtures[i].name].filter(Boolean).
 const flagsOf = (fixture) => banks.get(fixture.type) ?? 0;
 const switchesOf = (fixture) => core.switchesOn(fixture.address, flagsOf(fixture));
 const lastChannel = (fixture) => fixture.address + Math.max(fixture.channels, 1) - 1;
+// A fixture's type, where its name does not say it already ("Spot 3" of Spot).
+const typeShown = (fixture) => fixture.type !== '' && !fixture.name.startsWith(fixture.type);
 
 // A rig's problems, its order and every fixture's notes of its problems.
 // Worked out before a rig is kept: a rig whose rules fail is never the one
@@ -341,8 +343,7 @@ function ShowMoreRows() {
     tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
     const channels = fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?';
     const name = make('td', {}, make('span', {}, fixture.name));
-    // Its type where the name does not say it already.
-    if (fixture.type && fixture.type !== fixture.name) name.append(make('span', { className: 'type' }, fixture.type));
+    if (typeShown(fixture)) name.append(make('span', { className: 'type' }, fixture.type));
     // On a phone the channels and the position come beneath the name, their
     // columns folded away.
     name.append(make('span', { className: 'beneath' },
@@ -721,7 +722,7 @@ function ShowWalk(announce) {
   const on = switchesOf(fixture);
   walkIndex.textContent = texts.walkIndex(walkAt + 1, order.length);
   walkFixture.textContent = label(i);
-  walkType.textContent = fixture.type && fixture.type !== fixture.name ? `${texts.type}: ${fixture.type}` : '';
+  walkType.textContent = typeShown(fixture) ? `${texts.type}: ${fixture.type}` : '';
   walkPlace.textContent = [positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
     .filter(Boolean).join(' — ');
   const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
