@@ -4,9 +4,12 @@
 # service worker), raw and compressed as a server sends it (gzip -9): all
 # of it must fit one TCP initial window, 14 kB. And what is loaded on use:
 # the rig's code when the rig is first opened, with printing and handing it
-# on (44 kB: 32 kB until the sheet had to be there for the browser's own
-# print), the patch readers, each when its kind of patch is first read
-# (12 kB in all), the QR code's library when a code is first drawn (8.5 kB).
+# on (48 kB: 44 kB until the rig searched its list, counted its walk and
+# took every type's channel count, and its CSV carried types; 32 kB until the
+# sheet had to be there for the browser's own print), the patch readers,
+# each when its kind of patch is first read (13 kB in all: 12 kB until MVR
+# followed GDTF's geometry references), the QR code's library when a code
+# is first drawn (8.5 kB).
 #   bytes.sh [SITE_FOLDER]
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
@@ -30,6 +33,6 @@ budget() {
 }
 
 budget file 14000 index.html manifest.webmanifest $(web_files first | sed "s#^#$version/#")
-budget 'the rig, with printing and handing on' 44000 $(web_files rig | sed "s#^#$version/#")
-budget 'the patch readers, each on use' 12000 $(web_files readers | sed "s#^#$version/#")
+budget 'the rig, with printing and handing on' 48000 $(web_files rig | sed "s#^#$version/#")
+budget 'the patch readers, each on use' 13000 $(web_files readers | sed "s#^#$version/#")
 budget 'the QR code' 8500 $(web_files qr | sed "s#^#$version/#")
