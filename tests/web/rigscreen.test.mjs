@@ -143,6 +143,14 @@ for (const engine of ENGINES) {
         await page.goto(server.url);
         await page.waitFor(() => !document.getElementById('Edit2').readOnly);
         assert.deepEqual(await language(), ['de', 'DMX-Adresse:']);
+        // English chosen at the calculator: the rig shown in English is so
+        // again after a reload at #rig.
+        await page.tap('#Button2');
+        await openRig(page);
+        await page.goto(`${server.url}#rig`);
+        await page.reload();
+        await page.waitFor(ready);
+        assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.getElementById('RigBack').textContent]), ['en', 'Calculator']);
       } finally {
         await site.stop();
       }

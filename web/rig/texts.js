@@ -10,6 +10,9 @@ const probleme = plural('Problem', 'Probleme');
 const projecteurs = plural('projecteur', 'projecteurs', true);
 const problemes = plural('problème', 'problèmes', true);
 
+// A place in the patch as consoles write it: universe.address, 1.017.
+const place = ({ universe, address }) => `${universe}.${String(address).padStart(3, '0')}`;
+
 // The switches as the walk says them, bank by bank: those ON, the rest of
 // the bank's run OFF, and its function switches named as such, never OFF.
 const run = (from, to) => (from === to ? `S${from}` : `S${from}–S${to}`);
@@ -86,7 +89,7 @@ export const TEXTS = {
     read_: (count, problems) => `${fixtures(count)} read, ${problemCount(problems)}.`,
     replaceAsk: (set) => `The rig on this device has ${fixtures(set)} set. Replace it?`,
     added: (count, places) => `Added ${fixtures(count)}: ${places.join(', ')}.`,
-    at: (name, universe, address) => `${name} at ${universe}.${String(address).padStart(3, '0')}`,
+    at: (name, universe, address) => `${name} at ${place({ universe, address })}`,
     walkIndex: (index, count) => `Fixture ${index} of ${count}`,
     walkEnd: 'That was the last fixture.',
     walkStart: 'That was the first fixture.',
@@ -98,6 +101,16 @@ export const TEXTS = {
     type: 'Type',
     confirmListed: (listed) => `Take ${listed}`,
     pastedAt: (when) => `Patch of ${when}`,
+    update: 'Update',
+    updated: ({ unchanged, moved, removed, added }) => `Updated: ${unchanged} unchanged, ${moved} moved, ${removed} removed, ${added} added.`,
+    movedFrom: (at) => (at.address ? `moved from ${place(at)}` : 'newly patched'),
+    removedTitle: 'Removed since the last patch',
+    removedItem: (label, at, set) => `${label}: was at ${at ? place(at) : 'not patched'}, ${set ? 'set' : 'not set'}`,
+    clearRemoved: 'Clear this list',
+    findBySwitches: 'Find by switches',
+    foundTitle: 'Found',
+    noneFound: 'No fixture of the rig is set to these switches.',
+    moreFound: (count) => `and ${fixtures(count)} more`,
     fixtureOf: (index, count, label, universe, address, switches) =>
       `Fixture ${index} of ${count}: ${label}, universe ${universe}, address ${address}: ${switches}`,
     switchesSaid: said({ allOff: 'all OFF', allOn: 'all ON', othersOff: 'all others OFF', runOff: (run) => `the others of ${run} OFF`,
@@ -207,7 +220,7 @@ export const TEXTS = {
     replaceAsk: (set) => (set === 1 ? 'Im Rig auf diesem Gerät ist 1 Gerät gesetzt. Ersetzen?'
       : `Im Rig auf diesem Gerät sind ${set} Geräte gesetzt. Ersetzen?`),
     added: (count, places) => `${geraete(count)} hinzugefügt: ${places.join(', ')}.`,
-    at: (name, universe, address) => `${name} auf ${universe}.${String(address).padStart(3, '0')}`,
+    at: (name, universe, address) => `${name} auf ${place({ universe, address })}`,
     walkIndex: (index, count) => `Gerät ${index} von ${count}`,
     walkEnd: 'Das war das letzte Gerät.',
     walkStart: 'Das war das erste Gerät.',
@@ -219,6 +232,16 @@ export const TEXTS = {
     type: 'Typ',
     confirmListed: (listed) => `${listed} übernehmen`,
     pastedAt: (when) => `Patch vom ${when}`,
+    update: 'Aktualisieren',
+    updated: ({ unchanged, moved, removed, added }) => `Aktualisiert: ${unchanged} unverändert, ${moved} verschoben, ${removed} entfernt, ${added} hinzugefügt.`,
+    movedFrom: (at) => (at.address ? `verschoben von ${place(at)}` : 'neu gepatcht'),
+    removedTitle: 'Seit dem letzten Patch entfernt',
+    removedItem: (label, at, set) => `${label}: war auf ${at ? place(at) : 'nicht gepatcht'}, ${set ? 'gesetzt' : 'nicht gesetzt'}`,
+    clearRemoved: 'Liste leeren',
+    findBySwitches: 'Nach Schaltern suchen',
+    foundTitle: 'Gefunden',
+    noneFound: 'Kein Gerät des Rigs ist auf diese Schalter gesetzt.',
+    moreFound: (count) => `und ${geraete(count)} mehr`,
     fixtureOf: (index, count, label, universe, address, switches) =>
       `Gerät ${index} von ${count}: ${label}, Universum ${universe}, Adresse ${address}: ${switches}`,
     switchesSaid: said({ allOff: 'alle OFF', allOn: 'alle ON', othersOff: 'alle anderen OFF', runOff: (run) => `die übrigen von ${run} OFF`,
@@ -327,7 +350,7 @@ export const TEXTS = {
     read_: (count, problems) => `${projecteurs(count)} ${count > 1 ? 'lus' : 'lu'}, ${problemes(problems)}.`,
     replaceAsk: (set) => `Le parc de cet appareil a ${projecteurs(set)} ${set > 1 ? 'réglés' : 'réglé'}. Le remplacer ?`,
     added: (count, places) => `${projecteurs(count)} ${count > 1 ? 'ajoutés' : 'ajouté'} : ${places.join(', ')}.`,
-    at: (name, universe, address) => `${name} en ${universe}.${String(address).padStart(3, '0')}`,
+    at: (name, universe, address) => `${name} en ${place({ universe, address })}`,
     walkIndex: (index, count) => `Projecteur ${index} sur ${count}`,
     walkEnd: 'C’était le dernier projecteur.',
     walkStart: 'C’était le premier projecteur.',
@@ -339,6 +362,16 @@ export const TEXTS = {
     type: 'Type',
     confirmListed: (listed) => `Prendre ${listed}`,
     pastedAt: (when) => `Patch du ${when}`,
+    update: 'Mettre à jour',
+    updated: ({ unchanged, moved, removed, added }) => `Mis à jour : ${unchanged} inchangés, ${moved} déplacés, ${removed} retirés, ${added} ajoutés.`,
+    movedFrom: (at) => (at.address ? `déplacé depuis ${place(at)}` : 'nouvellement patché'),
+    removedTitle: 'Retirés depuis le dernier patch',
+    removedItem: (label, at, set) => `${label} : était en ${at ? place(at) : 'non patché'}, ${set ? 'réglé' : 'non réglé'}`,
+    clearRemoved: 'Vider cette liste',
+    findBySwitches: 'Chercher par interrupteurs',
+    foundTitle: 'Trouvés',
+    noneFound: 'Aucun projecteur du parc n’est réglé sur ces interrupteurs.',
+    moreFound: (count) => `et ${projecteurs(count)} de plus`,
     fixtureOf: (index, count, label, universe, address, switches) =>
       `Projecteur ${index} sur ${count} : ${label}, univers ${universe}, adresse ${address} : ${switches}`,
     switchesSaid: said({ allOff: 'tous OFF', allOn: 'tous ON', othersOff: 'tous les autres OFF', runOff: (run) => `les autres de ${run} OFF`,

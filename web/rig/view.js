@@ -7,6 +7,8 @@ import { LoadRigRules } from './rules.js';
 import { PatchError, readPatchFile, readPatchText } from '../readers/patch.js';
 import { openRigStore } from './store.js';
 import { TEXTS } from './texts.js';
+import { updateRig } from './update.js';
+import { makeFind } from './find.js';
 // Loaded with the rig: any way of printing in the rig view (the browser's
 // menu, a phone's share sheet) gives the switch sheet from the first moment.
 import * as share from '../handon/share.js';
@@ -79,11 +81,19 @@ const printButton = make('button', { type: 'button', id: 'RigPrint', dataset: { 
 const csvButton = make('button', { type: 'button', id: 'RigCsv', dataset: { text: 'downloadCsv' } });
 const shareButton = make('button', { type: 'button', id: 'RigShare', dataset: { text: 'shareLink' } });
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
+const findButton = make('button', { type: 'button', id: 'FindOpen', dataset: { text: 'findBySwitches' } });
 const problemList = make('ul');
 const problemRegion = make('section', { id: 'Problems' },
   make('h2', { id: 'ProblemsTitle', tabIndex: -1, dataset: { text: 'problems' } }), problemList);
 problemRegion.setAttribute('aria-labelledby', 'ProblemsTitle');
 const bankList = make('div', { id: 'BankList' });
+// What a revised patch no longer has, where it was and whether it was set,
+// until the next patch or until cleared.
+const removedList = make('ul');
+const clearRemoved = make('button', { type: 'button', id: 'ClearRemoved', dataset: { text: 'clearRemoved' } });
+const removedRegion = make('section', { id: 'Removed', hidden: true },
+  make('h2', { id: 'RemovedTitle', dataset: { text: 'removedTitle' } }), removedList, clearRemoved);
+removedRegion.setAttribute('aria-labelledby', 'RemovedTitle');
 // Universe, address and set read upright only where there is room.
 const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set', 'position']
   .map((key) => make('th', { scope: 'col', className: { channels: 'wide', position: 'wide', universe: 'narrow', address: 'narrow', set: 'narrow' }[key] ?? '' },
@@ -100,6 +110,7 @@ const unpatchedList = make('ul', { id: 'NotPatched' });
 // the fixtures and the count of its problems; reading a patch and handing
 // the rig on fold away behind a button each. Without a rig, both show.
 const rigLabel = make('p', { id: 'RigLabel' });
+const updateStatus = make('p', { id: 'RigUpdate', role: 'status' });
 const progress = make('p', { id: 'RigProgress' });
 const problemCount = make('button', { type: 'button', id: 'ProblemCount', className: 'loud' });
 const patchTools = make('div', { id: 'PatchTools', className: 'tools' },
@@ -116,19 +127,21 @@ const fold = (id, text, tools) => {
 };
 const newPatchButton = fold('NewPatch', 'newPatch', patchTools);
 const handOnButton = fold('HandOn', 'printAndShare', handOnTools);
-const job = make('section', { id: 'Job' }, rigLabel, progress, summary, walkButton, problemCount,
+const job = make('section', { id: 'Job' }, rigLabel, progress, summary, updateStatus, walkButton,
+  make('div', { className: 'ways' }, findButton, problemCount),
   make('div', { className: 'folds' }, newPatchButton, handOnButton));
 job.setAttribute('aria-labelledby', 'RigLabel');
 let toolsShown = { patch: false, handOn: false }; // with a rig; without one both show
 const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools,
   make('div', { className: 'list-tools' }, labelled('search', searchInput), labelled('order', sortSelect)), searchResult,
-  make('div', { className: 'scroll' }, table), moreRows, problemRegion,
+  make('div', { className: 'scroll' }, table), moreRows, removedRegion, problemRegion,
   make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
   make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
 
 const walkCount = make('p', { id: 'WalkCount' });
 const walkIndex = make('p', { id: 'WalkIndex' });
 const walkType = make('p', { id: 'WalkType' });
+const walkMoved = make('p', { id: 'WalkMoved', className: 'moved' });
 const walkStatus = make('p', { id: 'WalkStatus', role: 'status' });
 const walkFixture = make('p', { id: 'WalkFixture' });
 const walkPlace = make('p', { id: 'WalkPlace' });
@@ -141,7 +154,7 @@ const walkOnlyUnset = make('input', { type: 'checkbox', id: 'WalkOnlyUnset' });
 const walkList = make('button', { type: 'button', id: 'WalkClose', dataset: { text: 'backToList' } });
 const walk = make('section', { id: 'Walk', hidden: true },
   make('h2', { id: 'WalkTitle', dataset: { text: 'walk' } }), walkCount,
-  make('div', { className: 'card' }, walkIndex, walkFixture, walkType, walkPlace, walkGrid,
+  make('div', { className: 'card' }, walkIndex, walkFixture, walkType, walkPlace, walkMoved, walkGrid,
     make('label', { className: 'tick' }, walkSet, make('span', { dataset: { text: 'set' } }))),
   make('div', { className: 'steps' }, walkPrevious, walkNext), walkStatus,
   labelled('jump', walkJump),
@@ -152,20 +165,27 @@ walkSet.setAttribute('aria-describedby', 'WalkFixture');
 
 const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset: { text: 'calculator' } });
 // The page's three languages, chosen here too: the calculator's own buttons
-// do the change, and the rig keeps the choice for its next opening.
+// do the change. The rig keeps the language it was last shown in, wherever
+// it was chosen, for its next opening.
 const LANGUAGES = [['en', 'Button2', 'English'], ['fr', 'Button4', 'Français'], ['de', 'Button3', 'Deutsch']];
 const RIG_LANGUAGE = 'dipswitch-rig-language';
 const languageButtons = LANGUAGES.map(([lang, calculator, name]) => {
   const button = make('button', { type: 'button', lang, className: 'language' }, name);
-  button.addEventListener('click', () => {
-    try { localStorage.setItem(RIG_LANGUAGE, lang); } catch { /* a private window: this visit only */ }
-    document.getElementById(calculator).click();
-  });
+  button.addEventListener('click', () => document.getElementById(calculator).click());
   return button;
+});
+function KeepLanguage() {
+  try { localStorage.setItem(RIG_LANGUAGE, document.documentElement.lang); } catch { /* a private window: this visit only */ }
+}
+const find = makeFind({
+  make, fixtures: () => rig?.fixtures ?? [], order: () => order, texts: () => t(),
+  switchesOf: (fixture) => switchesOf(fixture), bankOf: (fixture) => core.readBank(flagsOf(fixture)),
+  label: (i) => label(i), positionOf: (fixture) => positionOf(fixture),
+  openAt: (i) => { find.close(); OpenWalkAt(i); },
 });
 const view = make('main', { id: 'Rig', hidden: true },
   make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
-  make('div', { className: 'languages' }, ...languageButtons), list, walk, announcer);
+  make('div', { className: 'languages' }, ...languageButtons), list, walk, find.view, announcer);
 view.setAttribute('aria-labelledby', 'RigTitle');
 document.body.append(view);
 
@@ -250,9 +270,14 @@ function Render() {
       ProblemText(problem)))) : [make('li', {}, texts.noProblems)]));
   RenderBanks();
   RenderRows();
+  const removed = rig?.removed ?? [];
+  removedRegion.hidden = removed.length === 0;
+  removedList.replaceChildren(...removed.map((fixture) => make('li', {}, texts.removedItem(
+    [fixture.id, fixture.name].filter(Boolean).join(' '), fixture.address ? { universe: fixture.universe, address: fixture.address } : null, fixture.set))));
   unpatchedList.replaceChildren(...(rig?.fixtures ?? []).flatMap((fixture, i) =>
     (fixture.address ? [] : [make('li', {}, label(i))])));
   if (!walk.hidden) ShowWalk(false);
+  find.changed();
 }
 
 // What the rig is and what can be done with it: changed with the rig, its
@@ -265,7 +290,7 @@ function RenderJob() {
   problemCount.textContent = texts.problemCount(problems.length);
   RenderFolds();
   for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.lang === document.documentElement.lang));
-  walkButton.disabled = printButton.disabled = order.length === 0;
+  walkButton.disabled = findButton.disabled = printButton.disabled = order.length === 0;
   csvButton.disabled = shareButton.disabled = !rig;
   nameInput.value = rig?.name ?? '';
 }
@@ -348,6 +373,7 @@ function ShowMoreRows() {
     // columns folded away.
     name.append(make('span', { className: 'beneath' },
       [fixture.channels ? `${fixture.address}–${lastChannel(fixture)}` : '?', positionOf(fixture)].filter(Boolean).join(' · ')));
+    if (fixture.movedFrom) name.append(make('span', { className: 'moved' }, texts.movedFrom(fixture.movedFrom)));
     for (const kind of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, texts.note[kind]));
     // The switches drawn as the walk draws them, an image named by their
     // text ("S1 S3 S10"), which the cell also holds out of sight.
@@ -479,6 +505,7 @@ async function ReplaceRig(next, nextTicks, nextBanks) {
   const worked = WorkOut(next, new Map([...banks, ...nextBanks]));
   await Keep(store.replace(next, nextTicks, nextBanks));
   searchInput.value = ''; // a search was for the rig before
+  updateStatus.textContent = '';
   rig = next;
   ticks = new Set(nextTicks);
   for (const [type, flags] of nextBanks) banks.set(type, flags);
@@ -548,11 +575,16 @@ async function OpenPatch(reading, name, file) {
     await ShowMessage(`${texts.error[error.code]}${where ? ` (${where})` : ''}.`);
     return false;
   }
-  if (ticks.size > 0 && !await Ask(texts.replaceAsk(ticks.size), texts.replace, texts.keep)) return false;
+  const how = ticks.size > 0 ? await AskUpdate(texts.replaceAsk(ticks.size)) : 'yes';
+  if (how === 'no') return false;
   const fixtures = patch.fixtures.map(({ set, ...fixture }) => fixture);
+  const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
+  if (how === 'update') {
+    await UpdateRig(fixtures, nextTicks, patchBanks);
+    return true;
+  }
   // Where the patch says where its fixtures hang, the rig opens by position.
   const next = { serial: newSerial(), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
-  const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
   await ReplaceRig(next, nextTicks, patchBanks);
   announcer.textContent = [t().read_(fixtures.length, problems.length),
     ...problems.slice(0, 5).map(ProblemText)].join(' ');
@@ -578,7 +610,12 @@ async function OpenLink(data) {
     await ShowMessage(texts.badLink);
     return;
   }
-  if (rig && !await Ask(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length), t().replace, t().keep)) return;
+  const how = rig ? await AskUpdate(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length)) : 'yes';
+  if (how === 'no') return;
+  if (how === 'update') {
+    await UpdateRig(fixtures, linked.ticks, linked.banks);
+    return;
+  }
   await ReplaceRig({ serial: newSerial(), ...linked.rig }, linked.ticks, linked.banks);
   announcer.textContent = t().read_(fixtures.length, problems.length);
 }
@@ -638,17 +675,36 @@ async function ShareLink() {
   if (link) await share.showShareBox(link, rig.name, Dispatch(DownloadCsv), t().downloadCsv);
 }
 
-// A question with two answers, in the page's modal box.
-function Ask(question, yes, no) {
+// A question in the page's modal box, answered by one of its buttons:
+// [[value, text], ...], the focus on the one given (Escape is 'no').
+function Choose(question, answers, focused = 'no') {
   const box = make('dialog', { className: 'ask' },
     make('form', { method: 'dialog' }, make('p', {}, question),
-      make('button', { value: 'yes' }, yes), make('button', { value: 'no', autofocus: true }, no)));
+      ...answers.map(([value, text]) => make('button', { value, autofocus: value === focused }, text))));
   document.body.append(box);
   box.showModal();
   return new Promise((resolve) => box.addEventListener('close', () => {
     box.remove();
-    resolve(box.returnValue === 'yes');
+    resolve(box.returnValue || 'no');
   }, { once: true }));
+}
+const Ask = async (question, yes, no) => (await Choose(question, [['yes', yes], ['no', no]])) === 'yes';
+// Over a rig with ticks, a patch read anew may update it (first, and the
+// focus on it), replace it, or be left.
+const AskUpdate = (question) => Choose(question,
+  [['update', t().update], ['yes', t().replace], ['no', t().keep]], 'update');
+
+// The rig revised by a patch read anew: what still stands kept, the ticks
+// the patch or link brings added. Its name and order stay the rig's.
+async function UpdateRig(fixtures, patchTicks, patchBanks) {
+  const nextBanks = new Map([...banks, ...patchBanks]);
+  const { fixtures: kept, ticks: standing, removed, counts } = updateRig(
+    { fixtures: rig.fixtures, ticks, bankOf: flagsOf }, { fixtures, bankOf: (fixture) => nextBanks.get(fixture.type) ?? 0 });
+  const positioned = kept.some((fixture) => fixture.position);
+  const next = { serial: newSerial(), name: rig.name, sortBy: positioned ? rig.sortBy ?? 'position' : 'address', fixtures: kept, removed };
+  await ReplaceRig(next, [...new Set([...standing, ...patchTicks])].filter((i) => kept[i].address), patchBanks);
+  updateStatus.textContent = t().updated(counts);
+  announcer.textContent = [updateStatus.textContent, ...problems.slice(0, 5).map(ProblemText)].join(' ');
 }
 
 async function AddFixtures(event) {
@@ -723,6 +779,7 @@ function ShowWalk(announce) {
   walkIndex.textContent = texts.walkIndex(walkAt + 1, order.length);
   walkFixture.textContent = label(i);
   walkType.textContent = typeShown(fixture) ? `${texts.type}: ${fixture.type}` : '';
+  walkMoved.textContent = fixture.movedFrom ? texts.movedFrom(fixture.movedFrom) : '';
   walkPlace.textContent = [positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
     .filter(Boolean).join(' — ');
   const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
@@ -741,7 +798,8 @@ function ShowWalk(announce) {
   if (announce) {
     walkStatus.textContent = '';
     const said = on ? texts.switchesSaid(on, bank) : ProblemText({ kind: core.bankFault(fixture.address, flagsOf(fixture)), fixture: i });
-    announcer.textContent = texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said);
+    announcer.textContent = [texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said),
+      walkMoved.textContent].filter(Boolean).join('. ');
   }
 }
 
@@ -807,6 +865,7 @@ readButton.addEventListener('click', Dispatch(async () => {
   if (await OpenPatch(Promise.resolve().then(() => readPatchText(pasteArea.value)), t().pastedAt(when))) pasteArea.value = '';
 }));
 addForm.addEventListener('submit', Dispatch(AddFixtures));
+clearRemoved.addEventListener('click', Dispatch(() => SaveRig({ ...rig, removed: [] })));
 searchInput.addEventListener('input', () => RenderRows());
 nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim()
   && SaveRig({ ...rig, name: nameInput.value.trim() })));
@@ -837,6 +896,17 @@ walkJump.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') Dispatch(Jump)();
 });
 walkList.addEventListener('click', Dispatch(CloseWalk));
+// Find by switches in place of the list, as the walk is.
+findButton.addEventListener('click', () => {
+  find.open();
+  list.hidden = true;
+  scrollTo(0, 0);
+});
+find.back.addEventListener('click', () => {
+  list.hidden = false;
+  findButton.focus();
+  find.close();
+});
 // Back to the calculator as the browser's back button would go, in an entry
 // of its own where the rig was opened first.
 calculatorButton.addEventListener('click', () => {
@@ -856,7 +926,10 @@ tabs.addEventListener('message', Dispatch(async ({ data }) => {
 }));
 
 // The page's language, whenever the calculator's buttons change it.
-new MutationObserver(() => Render()).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
+new MutationObserver(() => {
+  if (!view.hidden) KeepLanguage();
+  Render();
+}).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
 
 ({ rig, ticks, banks } = await store.load());
 Recompute();
@@ -882,6 +955,7 @@ export async function ShowRig(shown) {
     const choice = LANGUAGES.find(([lang]) => lang === kept);
     if (choice && document.documentElement.lang === 'de' && kept !== 'de') document.getElementById(choice[1]).click();
   }
+  if (shown) KeepLanguage();
   // A link's rig is taken once: a reload or the back button does not ask again.
   const linked = shown && location.hash.startsWith('#rig=') ? location.hash.slice(5) : null;
   if (linked !== null) history.replaceState(null, '', '#rig');

@@ -1,0 +1,93 @@
+// Find by switches: a fixture already hung, its switches read off it, found
+// in the rig. Ten switches set ON or OFF with a tap, drawn and named as the
+// walk's; every fixture of the rig, in every universe, whose own switch
+// bank those switches set is found. Switches outside a bank's run are its
+// function switches and count for nothing.
+//   makeFind(rig) -> { view, open(), close(), changed() }
+// rig: what the view knows of the rig: fixtures(), order(), switchesOf(fixture),
+// bankOf(fixture), label(i), positionOf(fixture), openAt(i), texts(), make.
+const SWITCH_COUNT = 10;
+const SHOWN_AT_MOST = 50;
+
+export function makeFind(rig) {
+  const { make } = rig;
+  let on = 0; // the switches set ON, bit 0 being S1
+  let known = null; // per patched fixture: [index, its switches ON as bits, its run as bits]
+  const toggles = Array.from({ length: SWITCH_COUNT }, (_, col) => {
+    const button = make('button', { type: 'button', className: 'toggle', dataset: { switch: col + 1 } });
+    button.setAttribute('aria-label', `S${col + 1}`);
+    button.addEventListener('click', () => {
+      on ^= 1 << col;
+      show();
+    });
+    return button;
+  });
+  const grid = make('table', { className: 'switches' },
+    make('thead', {}, make('tr', {}, ...toggles.map((_, col) => make('th', { scope: 'col' }, `S${col + 1}`)))),
+    make('tbody', {}, make('tr', {}, ...toggles.map((button) => make('td', {}, button)))));
+  const said = make('p', { id: 'FindSwitches' });
+  const foundList = make('ul', { id: 'FoundList' });
+  const foundTitle = make('h3', { id: 'FoundTitle' });
+  const found = make('section', { id: 'Found' }, foundTitle, foundList);
+  found.setAttribute('aria-labelledby', 'FoundTitle');
+  found.setAttribute('aria-live', 'polite');
+  const title = make('h2', { id: 'FindTitle' });
+  const back = make('button', { type: 'button', id: 'FindClose' });
+  const view = make('section', { id: 'Find', hidden: true }, title, grid, said, found, back);
+  view.setAttribute('aria-labelledby', 'FindTitle');
+
+  // Every patched fixture's switches, worked out once a rig or its banks change.
+  function learn() {
+    const fixtures = rig.fixtures();
+    known = rig.order().flatMap((i) => {
+      const switches = rig.switchesOf(fixtures[i]);
+      if (switches === null) return [];
+      const bank = rig.bankOf(fixtures[i]);
+      const run = ((1 << (bank.last - bank.first + 1)) - 1) << (bank.first - 1);
+      return [[i, switches.reduce((bits, s) => bits | (1 << (s - 1)), 0), run]];
+    });
+  }
+
+  function show() {
+    const texts = rig.texts();
+    title.textContent = texts.findBySwitches;
+    back.textContent = texts.backToList;
+    foundTitle.textContent = texts.foundTitle;
+    toggles.forEach((button, col) => {
+      const pressed = (on & (1 << col)) !== 0;
+      button.setAttribute('aria-pressed', String(pressed));
+      button.textContent = pressed ? 'ON' : 'OFF';
+    });
+    const onList = toggles.flatMap((_, col) => (on & (1 << col) ? [col + 1] : []));
+    said.textContent = texts.switchesSaid(onList);
+    if (!known) learn();
+    const fixtures = rig.fixtures();
+    const matches = known.filter(([, bits, run]) => (on & run) === bits);
+    foundList.replaceChildren(...(matches.length ? matches.slice(0, SHOWN_AT_MOST).map(([i]) => {
+      const fixture = fixtures[i];
+      const where = [`${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`, rig.positionOf(fixture)].filter(Boolean).join(' — ');
+      const open = make('button', { type: 'button', className: 'open-at', onclick: () => rig.openAt(i) }, texts.walk);
+      open.setAttribute('aria-label', `${texts.walk}: ${rig.label(i)}`);
+      return make('li', { dataset: { fixture: i } }, make('span', { className: 'label' }, rig.label(i)), make('span', { className: 'where' }, where), open);
+    }) : [make('li', {}, texts.noneFound)]));
+    if (matches.length > SHOWN_AT_MOST) foundList.append(make('li', {}, texts.moreFound(matches.length - SHOWN_AT_MOST)));
+  }
+
+  return {
+    view,
+    open() {
+      view.hidden = false;
+      show();
+      toggles[0].focus();
+    },
+    close() {
+      view.hidden = true;
+    },
+    // The rig, its banks or the language changed.
+    changed() {
+      known = null;
+      if (!view.hidden) show();
+    },
+    back,
+  };
+}
