@@ -85,7 +85,7 @@ for (const engine of ENGINES) {
       await setBank(page, 'Rev', { reversed: true });
       await setBank(page, 'Dim', { first: 4, reversed: true, lessOne: true, step: 4 });
       await page.tap('#FindOpen');
-      await page.waitFor(() => !document.getElementById('Find').hidden);
+      await page.waitFor(() => document.getElementById('Find')?.hidden === false);
       const toggle = async (...numbers) => {
         for (const number of numbers) await page.tap(`#Find button[data-switch="${number}"]`);
       };

@@ -5,12 +5,13 @@
 // function switches and count for nothing.
 //   makeFind(rig) -> { view, open(), close(), changed() }
 // rig: what the view knows of the rig: fixtures(), order(), switchesOf(fixture),
-// bankOf(fixture), label(i), positionOf(fixture), openAt(i), texts(), make.
+// bankOf(fixture), label(i), positionOf(fixture), openAt(i), texts().
+import { make } from './dom.js';
+
 const SWITCH_COUNT = 10;
 const SHOWN_AT_MOST = 50;
 
 export function makeFind(rig) {
-  const { make } = rig;
   let on = 0; // the switches set ON, bit 0 being S1
   let known = null; // per patched fixture: [index, its switches ON as bits, its run as bits]
   const toggles = Array.from({ length: SWITCH_COUNT }, (_, col) => {

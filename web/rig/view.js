@@ -7,15 +7,15 @@ import { LoadRigRules } from './rules.js';
 import { PatchError, readPatchFile, readPatchText } from '../readers/patch.js';
 import { openRigStore } from './store.js';
 import { TEXTS } from './texts.js';
-import { updateRig } from './update.js';
-import { makeFind } from './find.js';
+import { make, labelled, numberInput } from './dom.js';
+import { byAddress, byPosition, positionOf } from './order.js';
+import { makeList } from './list.js';
+import { makeWalk } from './walk.js';
+import { makeBanks } from './banks.js';
 // Loaded with the rig: any way of printing in the rig view (the browser's
 // menu, a phone's share sheet) gives the switch sheet from the first moment.
 import * as share from '../handon/share.js';
 import * as sheet from '../handon/sheet.js';
-
-const ROWS_AT_ONCE = 100; // rows built at a time; more as the list is scrolled
-const SWITCH_COUNT = 10;
 
 const [core, store] = await Promise.all([
   LoadRigRules(fetch(new URL('rules.wasm', import.meta.url))),
@@ -34,25 +34,9 @@ let banks = new Map(); // fixture type -> switch bank flags
 let order = []; // indexes of the patched fixtures, by address or by position
 let notes = new Map(); // index -> the kinds of its problems, shown on its row
 let problems = [];
-let listed = []; // the rows of order the search finds: all of them without one
-let shownRows = 0;
-let walkAt = 0; // position in order
-let wakeLock = null;
 const tabs = new BroadcastChannel('dipswitch-rig');
 
 const t = () => TEXTS[document.documentElement.lang] ?? TEXTS.en;
-
-// An element with properties and children.
-function make(tag, { dataset, ...properties } = {}, ...children) {
-  const element = Object.assign(document.createElement(tag), properties);
-  Object.assign(element.dataset, dataset);
-  element.append(...children);
-  return element;
-}
-// A labelled field: the label's text follows the language.
-const labelled = (key, input) => make('label', {}, make('span', { dataset: { text: key } }), input);
-const numberInput = (id, value, min, max) =>
-  make('input', { id, type: 'number', inputMode: 'numeric', value, min, max, required: true });
 
 // The view, built once.
 // A div, not a paragraph: Orca 48 takes only a section's changes as a live
@@ -86,7 +70,6 @@ const problemList = make('ul');
 const problemRegion = make('section', { id: 'Problems' },
   make('h2', { id: 'ProblemsTitle', tabIndex: -1, dataset: { text: 'problems' } }), problemList);
 problemRegion.setAttribute('aria-labelledby', 'ProblemsTitle');
-const bankList = make('div', { id: 'BankList' });
 // What a revised patch no longer has, where it was and whether it was set,
 // until the next patch or until cleared.
 const removedList = make('ul');
@@ -94,17 +77,6 @@ const clearRemoved = make('button', { type: 'button', id: 'ClearRemoved', datase
 const removedRegion = make('section', { id: 'Removed', hidden: true },
   make('h2', { id: 'RemovedTitle', dataset: { text: 'removedTitle' } }), removedList, clearRemoved);
 removedRegion.setAttribute('aria-labelledby', 'RemovedTitle');
-// Universe, address and set read upright only where there is room.
-const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set', 'position']
-  .map((key) => make('th', { scope: 'col', className: { channels: 'wide', position: 'wide', universe: 'narrow', address: 'narrow', set: 'narrow' }[key] ?? '' },
-    make('span', { dataset: { text: key } }))));
-const sortSelect = make('select', { id: 'RigOrder' },
-  make('option', { value: 'address', dataset: { text: 'byAddress' } }), make('option', { value: 'position', dataset: { text: 'byPosition' } }));
-const searchInput = make('input', { id: 'RigSearch', type: 'search', autocomplete: 'off', enterKeyHint: 'search' });
-const searchResult = make('p', { id: 'RigSearchResult', role: 'status' });
-const tableBody = make('tbody');
-const table = make('table', { id: 'RigTable' }, make('thead', {}, headRow), tableBody);
-const moreRows = make('p', { className: 'more' });
 const unpatchedList = make('ul', { id: 'NotPatched' });
 // With a rig, the job comes first: its name, how far it is, the way on to
 // the fixtures and the count of its problems; reading a patch and handing
@@ -132,36 +104,21 @@ const job = make('section', { id: 'Job' }, rigLabel, progress, summary, updateSt
   make('div', { className: 'folds' }, newPatchButton, handOnButton));
 job.setAttribute('aria-labelledby', 'RigLabel');
 let toolsShown = { patch: false, handOn: false }; // with a rig; without one both show
-const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools,
-  make('div', { className: 'list-tools' }, labelled('search', searchInput), labelled('order', sortSelect)), searchResult,
-  make('div', { className: 'scroll' }, table), moreRows, removedRegion, problemRegion,
-  make('details', { id: 'Banks' }, make('summary', { dataset: { text: 'banks' } }), bankList),
-  make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
-
-const walkCount = make('p', { id: 'WalkCount' });
-const walkIndex = make('p', { id: 'WalkIndex' });
-const walkType = make('p', { id: 'WalkType' });
-const walkMoved = make('p', { id: 'WalkMoved', className: 'moved' });
-const walkStatus = make('p', { id: 'WalkStatus', role: 'status' });
-const walkFixture = make('p', { id: 'WalkFixture' });
-const walkPlace = make('p', { id: 'WalkPlace' });
-const walkGrid = make('table', { className: 'switches' });
-const walkSet = make('input', { type: 'checkbox', id: 'WalkSet' });
-const walkPrevious = make('button', { type: 'button', id: 'WalkPrevious', dataset: { text: 'previous' } });
-const walkNext = make('button', { type: 'button', id: 'WalkNext', dataset: { text: 'next' } });
-const walkJump = make('input', { id: 'WalkJump', type: 'search', enterKeyHint: 'go', autocomplete: 'off' });
-const walkOnlyUnset = make('input', { type: 'checkbox', id: 'WalkOnlyUnset' });
-const walkList = make('button', { type: 'button', id: 'WalkClose', dataset: { text: 'backToList' } });
-const walk = make('section', { id: 'Walk', hidden: true },
-  make('h2', { id: 'WalkTitle', dataset: { text: 'walk' } }), walkCount,
-  make('div', { className: 'card' }, walkIndex, walkFixture, walkType, walkPlace, walkMoved, walkGrid,
-    make('label', { className: 'tick' }, walkSet, make('span', { dataset: { text: 'set' } }))),
-  make('div', { className: 'steps' }, walkPrevious, walkNext), walkStatus,
-  labelled('jump', walkJump),
-  make('label', { className: 'tick' }, walkOnlyUnset, make('span', { dataset: { text: 'onlyUnset' } })),
-  walkList);
-walk.setAttribute('aria-labelledby', 'WalkTitle');
-walkSet.setAttribute('aria-describedby', 'WalkFixture');
+// The parts, each told what it needs of the rig.
+const parts = {
+  core, current: () => rig, fixtures: () => rig?.fixtures ?? [], order: () => order, ticks: () => ticks, notes: () => notes,
+  texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), switchesOf: (fixture) => switchesOf(fixture),
+  lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf,
+  problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set),
+  announce: (text) => { announcer.textContent = text; },
+};
+const rows = makeList({ ...parts, setOrder: (by) => rig && SaveRig({ ...rig, sortBy: by }) });
+const typeBanks = makeBanks({ ...parts, flagsOf: (type) => banks.get(type) ?? 0, setBank: (type, flags) => SetBank(type, flags),
+  setChannels: (type, count) => SetChannels(type, count) });
+const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools, rows.view, removedRegion, problemRegion,
+  typeBanks.view, make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
+const walk = makeWalk({ ...parts, showList: (shown) => { list.hidden = !shown; }, viewShown: () => !view.hidden,
+  closed: () => walkButton.focus() });
 
 const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset: { text: 'calculator' } });
 // The page's three languages, chosen here too: the calculator's own buttons
@@ -177,15 +134,27 @@ const languageButtons = LANGUAGES.map(([lang, calculator, name]) => {
 function KeepLanguage() {
   try { localStorage.setItem(RIG_LANGUAGE, document.documentElement.lang); } catch { /* a private window: this visit only */ }
 }
-const find = makeFind({
-  make, fixtures: () => rig?.fixtures ?? [], order: () => order, texts: () => t(),
-  switchesOf: (fixture) => switchesOf(fixture), bankOf: (fixture) => core.readBank(flagsOf(fixture)),
-  label: (i) => label(i), positionOf: (fixture) => positionOf(fixture),
-  openAt: (i) => { find.close(); OpenWalkAt(i); },
-});
+// Find by switches, loaded when it is first opened.
+let find = null;
+const findView = make('div');
+async function OpenFind() {
+  if (!find) {
+    const { makeFind } = await import('./find.js');
+    find = makeFind({ ...parts, bankOf: (fixture) => core.readBank(flagsOf(fixture)), openAt: (i) => { find.close(); walk.openAt(i); } });
+    findView.replaceWith(find.view);
+    find.back.addEventListener('click', () => {
+      list.hidden = false;
+      findButton.focus();
+      find.close();
+    });
+  }
+  find.open();
+  list.hidden = true;
+  scrollTo(0, 0);
+}
 const view = make('main', { id: 'Rig', hidden: true },
   make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
-  make('div', { className: 'languages' }, ...languageButtons), list, walk, find.view, announcer);
+  make('div', { className: 'languages' }, ...languageButtons), list, walk.view, findView, announcer);
 view.setAttribute('aria-labelledby', 'RigTitle');
 document.body.append(view);
 
@@ -217,29 +186,6 @@ function Recompute(worked = WorkOut(rig, banks)) {
   ({ problems, order, notes } = worked);
 }
 
-const byAddress = (fixtures) => (a, b) =>
-  fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b;
-const natural = new Intl.Collator('en', { numeric: true }).compare;
-// Positions in the patch's order, each one run; within a position by unit
-// number where given, else along the position's x, else by ID. Those
-// without a position come last, by address, as they have no way to walk.
-function byPosition(fixtures) {
-  const rank = new Map();
-  for (const fixture of fixtures) if (fixture.position && !rank.has(fixture.position)) rank.set(fixture.position, rank.size);
-  const place = (fixture) => (fixture.position ? rank.get(fixture.position) : rank.size);
-  const has = (value) => (value === undefined || value === null || value === '' ? 1 : 0);
-  const addressed = byAddress(fixtures);
-  return (a, b) => {
-    const x = fixtures[a];
-    const y = fixtures[b];
-    if (!x.position || !y.position) return place(x) - place(y) || addressed(a, b);
-    return place(x) - place(y) || has(x.unit) - has(y.unit) || natural(String(x.unit ?? ''), String(y.unit ?? ''))
-      || has(x.x) - has(y.x) || (x.x ?? 0) - (y.x ?? 0) || natural(x.id, y.id) || a - b;
-  };
-}
-// Where a fixture hangs, as the list shows it: its position and unit.
-const positionOf = (fixture) => [fixture.position, fixture.unit].filter((part) => part !== undefined && part !== null && part !== '').join(' · ');
-
 function ProblemText({ kind, fixture, other }) {
   const f = rig.fixtures[fixture];
   const say = t().problem[kind];
@@ -257,27 +203,21 @@ function ProblemText({ kind, fixture, other }) {
 function Render() {
   const texts = t();
   for (const element of view.querySelectorAll('[data-text]')) element.textContent = texts[element.dataset.text];
-  table.setAttribute('aria-label', texts.rig);
-  // Where the patch says nothing of positions, no column and no order by them.
-  const positioned = rig?.fixtures.some((fixture) => fixture.position) ?? false;
-  headRow.lastChild.hidden = !positioned;
-  sortSelect.parentElement.hidden = !positioned;
-  sortSelect.value = table.dataset.order = rig?.sortBy ?? 'address';
   RenderJob();
   RenderSummary();
   problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
-    make('button', { type: 'button', className: 'link', onclick: Dispatch(() => OpenWalkAt(problem.fixture)) },
+    make('button', { type: 'button', className: 'link', onclick: Dispatch(() => walk.openAt(problem.fixture)) },
       ProblemText(problem)))) : [make('li', {}, texts.noProblems)]));
-  RenderBanks();
-  RenderRows();
+  typeBanks.render();
+  rows.render();
   const removed = rig?.removed ?? [];
   removedRegion.hidden = removed.length === 0;
   removedList.replaceChildren(...removed.map((fixture) => make('li', {}, texts.removedItem(
     [fixture.id, fixture.name].filter(Boolean).join(' '), fixture.address ? { universe: fixture.universe, address: fixture.address } : null, fixture.set))));
   unpatchedList.replaceChildren(...(rig?.fixtures ?? []).flatMap((fixture, i) =>
     (fixture.address ? [] : [make('li', {}, label(i))])));
-  if (!walk.hidden) ShowWalk(false);
-  find.changed();
+  walk.render();
+  find?.changed();
 }
 
 // What the rig is and what can be done with it: changed with the rig, its
@@ -307,177 +247,15 @@ function RenderFolds() {
 function RenderSummary() {
   const texts = t();
   summary.textContent = rig ? texts.summary(order.length, ticks.size) : texts.empty;
-  progress.textContent = walkCount.textContent = texts.setOf(ticks.size, order.length);
+  progress.textContent = texts.setOf(ticks.size, order.length);
+  walk.count(progress.textContent);
   // A sheet made before shows the rig as it was.
   document.getElementById('Sheet')?.remove();
 }
 
-// A row's switches drawn small, as the walk draws them: ten slots, the ON
-// half of each switch ON filled (the lower where ON is down), function
-// switches dashed. Three paths, not a shape a switch: a long list is built
-// and painted a hundred rows at a time.
-const SVG = 'http://www.w3.org/2000/svg';
-function drawSwitches(on, bank) {
-  const drawing = document.createElementNS(SVG, 'svg');
-  drawing.setAttribute('viewBox', '0 0 50 6.6');
-  drawing.setAttribute('class', 'switches');
-  const paths = { slot: '', fn: '', on: '' };
-  for (let col = 0; col < SWITCH_COUNT; ++col) {
-    const x = col * 5 + 1;
-    const fn = col + 1 < bank.first || col + 1 > bank.last;
-    paths[fn ? 'fn' : 'slot'] += `M${x} 0.3h3v6h-3z`;
-    if (!fn && on.includes(col + 1)) paths.on += `M${x} ${bank.onDown ? 3.3 : 0.3}h3v3h-3z`;
-  }
-  for (const [kind, d] of Object.entries(paths)) {
-    const path = document.createElementNS(SVG, 'path');
-    path.setAttribute('class', kind === 'fn' ? 'slot fn' : kind);
-    path.setAttribute('d', d);
-    drawing.append(path);
-  }
-  return drawing;
-}
-
-// The list's rows anew, of the fixtures the search finds by ID, name,
-// type or position: a fixture far down a long list is found without
-// scrolling to it.
-function RenderRows() {
-  const words = searchInput.value.trim().toLocaleLowerCase().split(/\s+/).filter(Boolean);
-  const fixtures = rig?.fixtures ?? [];
-  const matches = (fixture) => {
-    const text = [fixture.id, fixture.name, fixture.type, fixture.position ?? '', fixture.unit ?? ''].join(' ').toLocaleLowerCase();
-    return words.every((word) => text.includes(word));
-  };
-  listed = words.length ? order.filter((i) => matches(fixtures[i])) : order;
-  searchResult.textContent = words.length ? t().found(listed.length) : '';
-  tableBody.replaceChildren();
-  shownRows = 0;
-  ShowMoreRows();
-}
-
-// Rows are built as they come near the screen; a screen reader is told the
-// whole table's size all the same.
-function ShowMoreRows() {
-  const texts = t();
-  const until = Math.min(listed.length, shownRows + ROWS_AT_ONCE);
-  const rows = [];
-  for (; shownRows < until; ++shownRows) {
-    const i = listed[shownRows];
-    const fixture = rig.fixtures[i];
-    const on = switchesOf(fixture);
-    const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
-    tick.setAttribute('aria-label', `${texts.set}: ${label(i)}`);
-    const channels = fixture.channels ? `${fixture.channels} (${fixture.address}–${lastChannel(fixture)})` : '?';
-    const name = make('td', {}, make('span', {}, fixture.name));
-    if (typeShown(fixture)) name.append(make('span', { className: 'type' }, fixture.type));
-    // On a phone the channels and the position come beneath the name, their
-    // columns folded away.
-    name.append(make('span', { className: 'beneath' },
-      [fixture.channels ? `${fixture.address}–${lastChannel(fixture)}` : '?', positionOf(fixture)].filter(Boolean).join(' · ')));
-    if (fixture.movedFrom) name.append(make('span', { className: 'moved' }, texts.movedFrom(fixture.movedFrom)));
-    for (const kind of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, texts.note[kind]));
-    // The switches drawn as the walk draws them, an image named by their
-    // text ("S1 S3 S10"), which the cell also holds out of sight.
-    const switches = make('td', { className: 'drawn' });
-    if (on) {
-      const text = on.map((s) => `S${s}`).join(' ');
-      const drawing = drawSwitches(on, core.readBank(flagsOf(fixture)));
-      drawing.setAttribute('role', 'img');
-      drawing.setAttribute('aria-label', text || texts.switchesSaid([]));
-      const hidden = make('span', { className: 'unseen' }, text);
-      hidden.setAttribute('aria-hidden', 'true');
-      switches.append(drawing, hidden);
-    } else switches.append(texts.cannotSet);
-    const row = make('tr', { className: notes.has(i) ? 'has-problem' : '', dataset: { fixture: i } },
-      make('td', {}, fixture.id), name,
-      make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
-      make('td', { className: 'wide' }, channels), switches,
-      make('td', {}, tick), make('td', { className: 'wide', hidden: headRow.lastChild.hidden }, positionOf(fixture)));
-    row.setAttribute('aria-rowindex', shownRows + 2);
-    rows.push(row);
-  }
-  tableBody.append(...rows);
-  table.setAttribute('aria-rowcount', listed.length + 1);
-  moreRows.hidden = shownRows >= listed.length;
-  // Observed anew, the marker is measured again at the next frame: a list
-  // scrolled on before any frame saw the marker leave would otherwise never
-  // hear that it is near again, and stop growing.
-  nearEnd.unobserve(moreRows);
-  nearEnd.observe(moreRows);
-}
-const nearEnd = new IntersectionObserver((entries) => {
-  if (entries.some((entry) => entry.isIntersecting) && rig && shownRows < listed.length) ShowMoreRows();
-}, { rootMargin: '400px' });
-nearEnd.observe(moreRows);
-
-// The switch banks offered ready-made, by their texts; any other is custom.
-const PRESETS = [
-  ['bankTen', {}], ['bankNine', { last: 9 }], ['bankLessOne', { lessOne: true }], ['bankOnDown', { onDown: true }],
-  ['bankReversed', { reversed: true }], ['bankBlocks', { first: 4, reversed: true, lessOne: true, step: 4 }],
-].map(([text, settings]) => [text, core.bankFlags(settings)]);
-
-// Each fixture type's switch bank, kept on the device for the next rig: a
-// preset, or which switches carry the address, their order, what they
-// count and where ON is. And each type's channel count, to be given where
-// the patch does not give it, and corrected wherever it is wrong.
-function RenderBanks() {
-  const texts = t();
-  const fixtures = rig?.fixtures ?? [];
-  const types = [...new Set(fixtures.map((fixture) => fixture.type))];
-  const countsOf = new Map(types.map((type) => [type, new Set()]));
-  for (const fixture of fixtures) countsOf.get(fixture.type).add(fixture.channels);
-  bankList.replaceChildren(...types.map((type) => {
-    const flags = banks.get(type) ?? 0;
-    const bank = core.readBank(flags);
-    const preset = make('select', {},
-      ...PRESETS.map(([text, value]) => make('option', { value, selected: value === flags }, texts[text])));
-    if (!PRESETS.some(([, value]) => value === flags)) preset.append(make('option', { value: flags, selected: true }, texts.bankCustom));
-    preset.setAttribute('aria-label', `${texts.banks}: ${type}`);
-    const number = (value, min, max) => make('input', { type: 'number', inputMode: 'numeric', value, min, max, required: true });
-    const first = number(bank.first, 1, SWITCH_COUNT);
-    const last = number(bank.last, 1, SWITCH_COUNT);
-    const step = number(bank.step, 1, 512);
-    const box = (checked) => make('input', { type: 'checkbox', checked });
-    const lessOne = box(bank.lessOne);
-    const onDown = box(bank.onDown);
-    const reversed = box(bank.reversed);
-    preset.addEventListener('change', Dispatch(() => SetBank(type, Number(preset.value))));
-    const changed = Dispatch(() => {
-      const chosen = core.bankFlags({
-        first: first.valueAsNumber, last: last.valueAsNumber, reversed: reversed.checked,
-        lessOne: lessOne.checked, step: step.valueAsNumber, onDown: onDown.checked,
-      });
-      // A run backwards or out of S1-S10 is no bank: said at the field, kept from the rig.
-      last.setCustomValidity(chosen === null ? texts.bankCustom : '');
-      if (chosen !== null) return SetBank(type, chosen);
-    });
-    for (const input of [first, last, step, lessOne, onDown, reversed]) input.addEventListener('change', changed);
-    const row = make('fieldset', {}, make('legend', {}, type), preset,
-      make('label', { className: 'tick' }, lessOne, texts.lessOne),
-      make('label', { className: 'tick' }, onDown, texts.onDown),
-      make('label', { className: 'tick' }, reversed, texts.reversed),
-      make('div', { className: 'run' }, make('label', {}, texts.runFrom, first), make('label', {}, texts.runTo, last),
-        make('label', {}, texts.step, step)));
-    // The count the type's fixtures share, empty where it is not known or
-    // they differ. What the patch lists but does not give for certain
-    // (grandMA2's channels, its virtual ones among them; a GDTF mode whose
-    // geometry cannot be followed) is said, to be confirmed with one tap.
-    const counts = countsOf.get(type);
-    const known = counts.size === 1 && !counts.has(0) ? [...counts][0] : '';
-    const count = make('input', { type: 'number', inputMode: 'numeric', min: 1, max: 512, className: 'channels', value: known });
-    count.addEventListener('change', Dispatch(() => SetChannels(type, Number(count.value))));
-    row.append(make('label', {}, texts.typeChannels(type), count));
-    const listed = counts.has(0) && fixtures.find((fixture) => fixture.type === type && !fixture.channels && fixture.listedChannels)?.listedChannels;
-    if (listed) {
-      const take = make('button', { type: 'button', className: 'take', onclick: Dispatch(() => SetChannels(type, listed)) }, texts.confirmListed(listed));
-      row.append(make('p', { className: 'listed' }, texts.listed(listed)), take);
-    }
-    return row;
-  }));
-}
-
 async function SetBank(type, flags) {
   const worked = WorkOut(rig, new Map([...banks, [type, flags]]));
-  await Keep(store.setBank(type, flags), RenderBanks);
+  await Keep(store.setBank(type, flags), typeBanks.render);
   banks.set(type, flags);
   tabs.postMessage({ banks: true });
   Recompute(worked);
@@ -504,7 +282,7 @@ async function SaveRig(next) {
 async function ReplaceRig(next, nextTicks, nextBanks) {
   const worked = WorkOut(next, new Map([...banks, ...nextBanks]));
   await Keep(store.replace(next, nextTicks, nextBanks));
-  searchInput.value = ''; // a search was for the rig before
+  rows.clearSearch();
   updateStatus.textContent = '';
   rig = next;
   ticks = new Set(nextTicks);
@@ -535,9 +313,8 @@ async function Keep(writing, undo = () => {}) {
 
 function ShowTick(i, set) {
   if (set) ticks.add(i); else ticks.delete(i);
-  const box = tableBody.querySelector(`input[data-fixture="${i}"]`);
-  if (box) box.checked = set;
-  if (!walk.hidden && order[walkAt] === i) walkSet.checked = set;
+  rows.tickShown(i, set);
+  walk.tickShown(i, set);
   RenderSummary();
 }
 
@@ -697,6 +474,7 @@ const AskUpdate = (question) => Choose(question,
 // The rig revised by a patch read anew: what still stands kept, the ticks
 // the patch or link brings added. Its name and order stay the rig's.
 async function UpdateRig(fixtures, patchTicks, patchBanks) {
+  const { updateRig } = await import('./update.js');
   const nextBanks = new Map([...banks, ...patchBanks]);
   const { fixtures: kept, ticks: standing, removed, counts } = updateRig(
     { fixtures: rig.fixtures, ticks, bankOf: flagsOf }, { fixtures, bankOf: (fixture) => nextBanks.get(fixture.type) ?? 0 });
@@ -726,134 +504,6 @@ async function AddFixtures(event) {
   addResult.textContent = announcer.textContent = texts.added(added.length, where);
 }
 
-// The walk: one fixture at a time, large, for the phone.
-function OpenWalkAt(i) {
-  const at = order.indexOf(i);
-  if (at < 0) return;
-  walkAt = at;
-  OpenWalk();
-}
-
-// The focus moves into the part that appears before the other goes, as
-// between the calculator and the rig.
-function OpenWalk() {
-  walk.hidden = false;
-  ShowWalk(true);
-  walkSet.focus();
-  list.hidden = true;
-  scrollTo(0, 0);
-  KeepScreenOn();
-}
-
-function CloseWalk() {
-  list.hidden = false;
-  if (!walk.hidden && !view.hidden) walkButton.focus();
-  walk.hidden = true;
-  wakeLock?.release().catch(() => {});
-  wakeLock = null;
-}
-
-async function KeepScreenOn() {
-  if (walk.hidden || view.hidden || wakeLock || !navigator.wakeLock) return;
-  try {
-    wakeLock = await navigator.wakeLock.request('screen');
-    wakeLock.addEventListener('release', () => { wakeLock = null; });
-  } catch {
-    // No wake lock (battery saver, no permission): the walk works without.
-  }
-}
-document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'visible') KeepScreenOn();
-});
-
-// The fixture the walk is on, drawn as the calculator's grid: ON and OFF
-// rows (ON below where the bank's ON is down), the function switch marked.
-function ShowWalk(announce) {
-  const texts = t();
-  if (order.length === 0) return CloseWalk();
-  walkAt = Math.min(walkAt, order.length - 1);
-  const i = order[walkAt];
-  const fixture = rig.fixtures[i];
-  const bank = core.readBank(flagsOf(fixture));
-  const on = switchesOf(fixture);
-  walkIndex.textContent = texts.walkIndex(walkAt + 1, order.length);
-  walkFixture.textContent = label(i);
-  walkType.textContent = typeShown(fixture) ? `${texts.type}: ${fixture.type}` : '';
-  walkMoved.textContent = fixture.movedFrom ? texts.movedFrom(fixture.movedFrom) : '';
-  walkPlace.textContent = [positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
-    .filter(Boolean).join(' — ');
-  const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
-    const fn = col + 1 < bank.first || col + 1 > bank.last;
-    const isOn = on?.includes(col + 1);
-    const shown = fn ? texts.function : row === 'on' ? (isOn ? 'ON' : '') : (on && !isOn ? 'OFF' : '');
-    return make('td', { className: fn ? 'fn' : '' }, shown);
-  }));
-  const rows = [state('on'), state('off')];
-  if (bank.onDown) rows.reverse();
-  walkGrid.replaceChildren(
-    make('thead', {}, make('tr', {}, ...Array.from({ length: SWITCH_COUNT }, (_, col) => make('th', { scope: 'col' }, `S${col + 1}`)))),
-    make('tbody', {}, ...rows));
-  walkSet.checked = ticks.has(i);
-  walkSet.disabled = on === null;
-  if (announce) {
-    walkStatus.textContent = '';
-    const said = on ? texts.switchesSaid(on, bank) : ProblemText({ kind: core.bankFault(fixture.address, flagsOf(fixture)), fixture: i });
-    announcer.textContent = [texts.fixtureOf(walkAt + 1, order.length, label(i), fixture.universe, fixture.address, said),
-      walkMoved.textContent].filter(Boolean).join('. ');
-  }
-}
-
-// The next or previous fixture. Past the end (or the start) the walk stays
-// and says so; where only those not set are wanted, it goes round to the
-// first not set, wherever it is, and says when none is left.
-function Step(direction) {
-  const texts = t();
-  const say = (text) => { walkStatus.textContent = announcer.textContent = text; };
-  if (!walkOnlyUnset.checked) {
-    const at = walkAt + direction;
-    if (at < 0 || at >= order.length) return say(direction > 0 ? texts.walkEnd : texts.walkStart);
-    walkAt = at;
-    return ShowWalk(true);
-  }
-  const n = order.length;
-  for (let k = 1; k < n; ++k) {
-    const at = (((walkAt + direction * k) % n) + n) % n;
-    if (ticks.has(order[at])) continue;
-    walkAt = at;
-    return ShowWalk(true);
-  }
-  return say(ticks.has(order[walkAt]) ? texts.noneUnset : texts.onlyThisUnset);
-}
-
-// An ID as typed: leading zeros are no part of a number ("0148" is 148).
-const sameId = (typed) => {
-  const number = /^0*(\d+)$/.exec(typed);
-  return number ? (id) => id === typed || /^0*(\d+)$/.exec(id)?.[1] === number[1] : (id) => id === typed;
-};
-function Jump() {
-  const typed = walkJump.value.trim();
-  if (!typed) return;
-  const matches = sameId(typed);
-  const at = order.findIndex((i) => matches(rig.fixtures[i].id));
-  if (at < 0) {
-    walkStatus.textContent = announcer.textContent = t().noSuchId(typed);
-    return;
-  }
-  walkAt = at;
-  ShowWalk(true);
-}
-
-// A swipe sideways is the next or previous fixture.
-let swipeFrom = null;
-walk.addEventListener('pointerdown', (event) => { swipeFrom = event; });
-walk.addEventListener('pointerup', (event) => {
-  if (!swipeFrom) return;
-  const dx = event.clientX - swipeFrom.clientX;
-  const dy = event.clientY - swipeFrom.clientY;
-  swipeFrom = null;
-  if (Math.abs(dx) > 60 && Math.abs(dy) < Math.abs(dx) / 2) Step(dx < 0 ? 1 : -1);
-});
-
 fileInput.addEventListener('change', Dispatch(async () => {
   const [file] = fileInput.files;
   if (file) await OpenPatch(readPatchFile(file), file.name, file.name);
@@ -866,7 +516,6 @@ readButton.addEventListener('click', Dispatch(async () => {
 }));
 addForm.addEventListener('submit', Dispatch(AddFixtures));
 clearRemoved.addEventListener('click', Dispatch(() => SaveRig({ ...rig, removed: [] })));
-searchInput.addEventListener('input', () => RenderRows());
 nameInput.addEventListener('change', Dispatch(() => rig && nameInput.value.trim()
   && SaveRig({ ...rig, name: nameInput.value.trim() })));
 for (const [button, key, tools] of [[newPatchButton, 'patch', patchTools], [handOnButton, 'handOn', handOnTools]]) {
@@ -880,33 +529,12 @@ problemCount.addEventListener('click', () => {
   document.getElementById('ProblemsTitle').focus();
   problemRegion.scrollIntoView({ block: 'start' });
 });
-sortSelect.addEventListener('change', Dispatch(() => rig && SaveRig({ ...rig, sortBy: sortSelect.value })));
 printButton.addEventListener('click', Dispatch(PrintSheet));
 csvButton.addEventListener('click', Dispatch(DownloadCsv));
 shareButton.addEventListener('click', Dispatch(ShareLink));
-tableBody.addEventListener('change', Dispatch((event) => SetTick(Number(event.target.dataset.fixture), event.target.checked)));
-walkButton.addEventListener('click', Dispatch(() => {
-  walkAt = Math.max(0, order.findIndex((i) => !ticks.has(i)));
-  OpenWalk();
-}));
-walkSet.addEventListener('change', Dispatch(() => SetTick(order[walkAt], walkSet.checked)));
-walkPrevious.addEventListener('click', Dispatch(() => Step(-1)));
-walkNext.addEventListener('click', Dispatch(() => Step(1)));
-walkJump.addEventListener('keydown', (event) => {
-  if (event.key === 'Enter') Dispatch(Jump)();
-});
-walkList.addEventListener('click', Dispatch(CloseWalk));
+walkButton.addEventListener('click', Dispatch(() => walk.openFirstUnset()));
 // Find by switches in place of the list, as the walk is.
-findButton.addEventListener('click', () => {
-  find.open();
-  list.hidden = true;
-  scrollTo(0, 0);
-});
-find.back.addEventListener('click', () => {
-  list.hidden = false;
-  findButton.focus();
-  find.close();
-});
+findButton.addEventListener('click', Dispatch(OpenFind));
 // Back to the calculator as the browser's back button would go, in an entry
 // of its own where the rig was opened first.
 calculatorButton.addEventListener('click', () => {
@@ -974,7 +602,7 @@ export async function ShowRig(shown) {
     going.hidden = true;
     going.classList.remove('unseen');
     if (!shown) {
-      CloseWalk();
+      walk.close();
       document.getElementById('Sheet')?.remove();
     }
   });
