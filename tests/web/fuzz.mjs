@@ -1,6 +1,6 @@
-// The patch readers and the link's reader against hostile input, in node:
+// The patch readers and the links' readers (the rig's, the ticks') against hostile input, in node:
 // every input must end, within a time, in a rig or in the readers' own
-// error (PatchError, LinkError). Any other exception, or a hang, fails, and
+// error (PatchError, LinkError, TicksError). Any other exception, or a hang, fails, and
 // the input is kept as a seed in tests/fuzz/corpus-readers/.
 //   node tests/web/fuzz.mjs SECONDS     fast-check's inputs for that long (tests/fuzz/run)
 //   node tests/web/fuzz.mjs             the seeds replayed (the quick tier)
@@ -68,12 +68,26 @@ async function runWorker({ seconds, seeds }) {
   globalThis.DOMParser = new JSDOM('').window.DOMParser;
   await import('./deflateraw.mjs');
   const { PatchError, readPatchFile } = await import('../../web/readers/patch.js');
-  const { LinkError, readRigLink } = await import('../../web/handon/share.js');
+  const { LinkError, readLinkData, readRigLink } = await import('../../web/handon/share.js');
+  const { TicksError, unpackTicks } = await import('../../web/rig/merge.js');
 
   // One input through its reader: what it gives must be a rig's records.
   const check = async (bytes, link) => {
     parentPort.postMessage({ start: bytes, link });
     let rig = false;
+    // A link's data goes through the ticks link's reader too: it must end
+    // in changes, or in its own error.
+    if (link) {
+      try {
+        const { entries } = unpackTicks(await readLinkData(Buffer.from(bytes).toString('latin1')));
+        if (!entries.every(({ time }) => Number.isSafeInteger(time))) throw new Error('a change at no time');
+      } catch (error) {
+        if (!(error instanceof LinkError || error instanceof TicksError)) {
+          parentPort.postMessage({ failure: String(error?.stack ?? error), bytes, link });
+          throw error;
+        }
+      }
+    }
     try {
       if (link) {
         const linked = await readRigLink(Buffer.from(bytes).toString('latin1'));

@@ -160,12 +160,13 @@ function mvrRig(count) {
     fixtures.push({ id: String(101 + i), name: `${name} ${i + 1}`, type, universe, address, channels });
     address += channels;
   }
-  return { name: 'Stadthalle.mvr', fixtures };
+  return { id: 'Stadt-01', name: 'Stadthalle.mvr', fixtures };
 }
 
 describe('a link read without a page', () => {
   globalThis.location ??= { origin: 'https://crew.example', pathname: '/dipswitch/', search: '' };
   const RIG = {
+    id: 'Rig-ID_1',
     name: 'Halle 2',
     fixtures: [
       { id: '1', name: 'Spot 1', type: 'Spot.gdtf', universe: 1, address: 1, channels: 16 },
@@ -189,6 +190,7 @@ describe('a link read without a page', () => {
 
   test('carries where the fixtures hang, and the order by them', async () => {
     const placed = {
+      id: 'Rig-ID_2',
       name: 'Halle 2',
       sortBy: 'position',
       fixtures: [
@@ -205,6 +207,12 @@ describe('a link read without a page', () => {
       ['an order that is none', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1, 'P', '', null]], [], 2]],
       ['rows of both layouts', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1]], [], 1]],
     ]) await assert.rejects(readRigLink(packed(value)), LinkError, name);
+  });
+
+  test('a link of the layout before rig IDs still opens, as a rig of its own', async () => {
+    assert.deepEqual((await readRigLink(packed([1, 'x', ['T'], [0], rows, []]))).rig,
+      { name: 'x', fixtures: [{ id: '1', name: 'Spot 1', type: 'T', universe: 1, address: 1, channels: 16 }] });
+    await assert.rejects(readRigLink(packed([2, 'x', ['T'], [0], rows, [], 'no rig ID'])), LinkError);
   });
 
   test('76 fixtures of 5 types fit one QR code at level M; 500 do not', async () => {

@@ -3,8 +3,12 @@
 // a spreadsheet. Loaded when the rig is first handed on or printed.
 import { LIMITS } from '../readers/error.js';
 
-const FORMAT = 1; // the link's layout; a link of another layout is refused
+// The link's layout: 2 is 1 with the rig's own ID last, which the crew's
+// phones share so that their ticks merge. A link of another is refused.
+const FORMAT = 2;
 export const LINK_MARK = '#rig=';
+export const TICKS_MARK = '#ticks=';
+const RIG_ID = /^[A-Za-z0-9_-]{8}$/;
 // Bytes a QR code at level M holds at its largest (version 40).
 const QR_BYTES_M = 2331;
 
@@ -28,7 +32,7 @@ function packRig(rig, ticks, banks) {
     rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels,
       ...(placed ? [f.position ?? '', f.unit ?? '', f.x ?? null] : [])]),
     [...ticks].sort((a, b) => a - b)];
-  return JSON.stringify(placed ? [...packed, rig.sortBy === 'position' ? 1 : 0] : packed);
+  return JSON.stringify([...packed, ...(placed ? [rig.sortBy === 'position' ? 1 : 0] : []), rig.id]);
 }
 
 const isInteger = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
@@ -46,9 +50,12 @@ function unpackRig(text) {
   } catch {
     throw new LinkError();
   }
+  // A link of layout 1 has no rig ID: the rig it opens is given one anew.
+  const id = packed?.[0] === FORMAT && Array.isArray(packed) ? packed.pop() : undefined;
+  if (id !== undefined && !(typeof id === 'string' && RIG_ID.test(id))) throw new LinkError();
   const [format, name, types, flags, rows, ticked, byPosition] = Array.isArray(packed) ? packed : [];
   const placed = packed?.length === 7;
-  const valid = format === FORMAT && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
+  const valid = (format === FORMAT || format === 1) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
     && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
@@ -61,6 +68,7 @@ function unpackRig(text) {
   if (!valid) throw new LinkError();
   return {
     rig: {
+      ...(id ? { id } : {}),
       name,
       ...(placed ? { sortBy: byPosition ? 'position' : 'address' } : {}),
       fixtures: rows.map(([id, fixtureName, type, universe, address, channels, position, unit, x]) => {
@@ -116,16 +124,28 @@ export async function rigLink(rig, ticks, banks) {
   const packed = new TextEncoder().encode(packRig(rig, ticks, banks));
   // What the reader would refuse is said now, not on the crew's phone.
   if (packed.length > LIMITS.textBytes) throw new LinkError('tooLarge');
-  const data = await through(packed, new CompressionStream('deflate'), Infinity);
-  return `${location.origin}${location.pathname}${location.search}${LINK_MARK}${base64url(data)}`;
+  return pageLink(LINK_MARK, await linkData(packed));
 }
 
-// The rig a link's fragment data carries: { rig: { name, fixtures }, ticks, banks }.
+// Bytes as a link's fragment carries them: compressed in zlib's format,
+// whose checksum tells an altered link, then base64url.
+export async function linkData(bytes) {
+  return base64url(await through(bytes, new CompressionStream('deflate'), Infinity));
+}
+export async function readLinkData(data) {
+  try {
+    return await through(fromBase64url(data), new DecompressionStream('deflate'), LIMITS.textBytes);
+  } catch {
+    throw new LinkError();
+  }
+}
+export const pageLink = (mark, data) => `${location.origin}${location.pathname}${location.search}${mark}${data}`;
+
+// The rig a link's fragment data carries: { rig: { id, name, fixtures }, ticks, banks }.
 export async function readRigLink(data) {
   let text;
   try {
-    const bytes = await through(fromBase64url(data), new DecompressionStream('deflate'), LIMITS.textBytes);
-    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    text = new TextDecoder('utf-8', { fatal: true }).decode(await readLinkData(data));
   } catch {
     throw new LinkError();
   }
@@ -214,6 +234,7 @@ export const HAND_ON_TEXTS = {
     bankOf: bankOf('ON up', 'ON down', 'reversed', 'step'),
     pageOf: (n, m) => `Page ${n} of ${m}`,
     shareTitle: 'Link for the crew',
+    ticksTitle: 'Ticks for the crew',
     copy: 'Copy link',
     copied: 'Link copied.',
     copyByHand: 'Copy the link from the field.',
@@ -229,6 +250,7 @@ export const HAND_ON_TEXTS = {
     bankOf: bankOf('ON oben', 'ON unten', 'umgekehrt', 'Schritt'),
     pageOf: (n, m) => `Seite ${n} von ${m}`,
     shareTitle: 'Link für die Crew',
+    ticksTitle: 'Häkchen für die Crew',
     copy: 'Link kopieren',
     copied: 'Link kopiert.',
     copyByHand: 'Den Link aus dem Feld kopieren.',
@@ -244,6 +266,7 @@ export const HAND_ON_TEXTS = {
     bankOf: bankOf('ON en haut', 'ON en bas', 'inversé', 'pas'),
     pageOf: (n, m) => `Page ${n} sur ${m}`,
     shareTitle: 'Lien pour l’équipe',
+    ticksTitle: 'Coches pour l’équipe',
     copy: 'Copier le lien',
     copied: 'Lien copié.',
     copyByHand: 'Copiez le lien depuis le champ.',
@@ -259,7 +282,8 @@ export const handOnTexts = () => HAND_ON_TEXTS[document.documentElement.lang] ??
 // The link shown in a modal box, with its QR code (or why there is none),
 // and handed to the device's share sheet where it has one, else copied.
 // downloadCsv: what the box offers instead when the rig is too large.
-export async function showShareBox(link, title, downloadCsv, downloadLabel) {
+// heading: the box's own, the rig's link's unless told.
+export async function showShareBox(link, title, downloadCsv, downloadLabel, heading) {
   const texts = handOnTexts();
   const modules = await qrModules(link);
   const field = Object.assign(document.createElement('input'), { id: 'ShareLink', readOnly: true, value: link });
@@ -273,8 +297,8 @@ export async function showShareBox(link, title, downloadCsv, downloadLabel) {
   if (modules) code.setAttribute('role', 'img');
   if (modules) code.setAttribute('aria-label', `QR: ${title}`);
   const form = Object.assign(document.createElement('form'), { method: 'dialog' });
-  form.append(Object.assign(document.createElement('h2'), { id: 'ShareTitle', textContent: texts.shareTitle }), code);
-  if (!modules) {
+  form.append(Object.assign(document.createElement('h2'), { id: 'ShareTitle', textContent: heading ?? texts.shareTitle }), code);
+  if (!modules && downloadCsv) {
     const csv = Object.assign(document.createElement('button'), { type: 'button', textContent: downloadLabel });
     csv.addEventListener('click', downloadCsv);
     form.append(csv);

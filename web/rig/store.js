@@ -1,7 +1,9 @@
 // The rig kept on the device, in IndexedDB: the rig itself, each tick as a
 // record of its own (so two tabs that tick different fixtures never write
-// over each other), and each fixture type's switch bank, kept across rigs.
-// Every write waits until the browser says it is on disk.
+// over each other), each fixture type's switch bank, kept across rigs, and
+// the log of the rig's changes made here or learned from the crew's phones
+// (each under the rig's ID and the fixture's key). Every write waits until
+// the browser says it is on disk.
 const DATABASE = 'dipswitch-rig';
 const STRICT = { durability: 'strict' };
 
@@ -15,42 +17,48 @@ const committed = (transaction) => new Promise((resolve, reject) => {
 });
 
 export async function openRigStore() {
-  const request = indexedDB.open(DATABASE, 1);
+  // Version 2 added the log; a store kept from version 1 stays as it was.
+  const request = indexedDB.open(DATABASE, 2);
   request.onupgradeneeded = () => {
     const db = request.result;
-    db.createObjectStore('rig');
-    db.createObjectStore('ticks');
-    db.createObjectStore('banks');
+    for (const name of ['rig', 'ticks', 'banks', 'log']) if (!db.objectStoreNames.contains(name)) db.createObjectStore(name);
   };
   const db = await done(request);
 
   return {
-    // { rig: { serial, name, fixtures }, ticks: Set of indexes, banks: Map type -> flags }
+    // { rig: { serial, id, name, fixtures }, ticks: Set of indexes, banks:
+    // Map type -> flags, log: Map fixture key -> { set, time } }
     async load() {
-      const transaction = db.transaction(['rig', 'ticks', 'banks']);
+      const transaction = db.transaction(['rig', 'ticks', 'banks', 'log']);
       const rig = await done(transaction.objectStore('rig').get('current'));
       const tickKeys = await done(transaction.objectStore('ticks').getAllKeys());
       const bankKeys = await done(transaction.objectStore('banks').getAllKeys());
       const bankFlags = await done(transaction.objectStore('banks').getAll());
+      const logKeys = await done(transaction.objectStore('log').getAllKeys());
+      const logEntries = await done(transaction.objectStore('log').getAll());
       return {
         rig: rig ?? null,
         ticks: new Set(tickKeys.filter(([serial]) => serial === rig?.serial).map(([, index]) => index)),
         banks: new Map(bankKeys.map((type, i) => [type, bankFlags[i]])),
+        log: new Map(logKeys.flatMap(([id, key], i) => (id === rig?.id ? [[key, logEntries[i]]] : []))),
       };
     },
     // The rig and its ticks (and switch banks, where they come with it)
     // replace the one kept, in one transaction: the old rig stays whole
     // until the new one is written whole.
-    replace(rig, ticks, banks = new Map()) {
+    replace(rig, ticks, banks = new Map(), log = new Map()) {
       // From the first rig on, the store is worth keeping through storage
       // pressure: asked for where the browser has it (some ask the user).
       navigator.storage?.persist?.().catch(() => {});
-      const transaction = db.transaction(['rig', 'ticks', 'banks'], 'readwrite', STRICT);
+      const transaction = db.transaction(['rig', 'ticks', 'banks', 'log'], 'readwrite', STRICT);
       transaction.objectStore('rig').put(rig, 'current');
       for (const [type, flags] of banks) transaction.objectStore('banks').put(flags, type);
       const store = transaction.objectStore('ticks');
       store.clear();
       for (const index of ticks) store.put(true, [rig.serial, index]);
+      const changes = transaction.objectStore('log');
+      changes.clear();
+      for (const [key, entry] of log) changes.put(entry, [rig.id, key]);
       return committed(transaction);
     },
     // The rig changed in place (fixtures added, a channel count given): its ticks stay.
@@ -59,11 +67,16 @@ export async function openRigStore() {
       transaction.objectStore('rig').put(rig, 'current');
       return committed(transaction);
     },
-    tick(serial, index, set) {
-      const transaction = db.transaction('ticks', 'readwrite', STRICT);
+    // Ticks set or taken off, and the log's entries they make or learned,
+    // in one write: [{ index, set }], [[key, entry]].
+    tick(rig, changes, learned) {
+      const transaction = db.transaction(['ticks', 'log'], 'readwrite', STRICT);
       const store = transaction.objectStore('ticks');
-      if (set) store.put(true, [serial, index]);
-      else store.delete([serial, index]);
+      for (const { index, set } of changes) {
+        if (set) store.put(true, [rig.serial, index]);
+        else store.delete([rig.serial, index]);
+      }
+      for (const [key, entry] of learned) transaction.objectStore('log').put(entry, [rig.id, key]);
       return committed(transaction);
     },
     setBank(type, flags) {

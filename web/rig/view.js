@@ -31,6 +31,7 @@ const [core, store] = await Promise.all([
 let rig = null; // { serial, name, sortBy, fixtures: [{ id, name, type, universe, address, channels, position, unit, x }] }
 let ticks = new Set(); // indexes of the fixtures set
 let banks = new Map(); // fixture type -> switch bank flags
+let log = new Map(); // fixture key -> its latest change, made here or learned: { set, time }
 let order = []; // indexes of the patched fixtures, by address or by position
 let notes = new Map(); // index -> the kinds of its problems, shown on its row
 let problems = [];
@@ -64,6 +65,7 @@ const nameInput = make('input', { id: 'RigName', autocomplete: 'off' });
 const printButton = make('button', { type: 'button', id: 'RigPrint', dataset: { text: 'printSheet' } });
 const csvButton = make('button', { type: 'button', id: 'RigCsv', dataset: { text: 'downloadCsv' } });
 const shareButton = make('button', { type: 'button', id: 'RigShare', dataset: { text: 'shareLink' } });
+const ticksButton = make('button', { type: 'button', id: 'RigShareTicks', dataset: { text: 'shareTicks' } });
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
 const findButton = make('button', { type: 'button', id: 'FindOpen', dataset: { text: 'findBySwitches' } });
 const problemList = make('ul');
@@ -91,7 +93,7 @@ const patchTools = make('div', { id: 'PatchTools', className: 'tools' },
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm));
 const handOnTools = make('div', { id: 'HandOnTools', className: 'tools' }, labelled('rigName', nameInput),
-  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton));
+  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton, ticksButton));
 const fold = (id, text, tools) => {
   const button = make('button', { type: 'button', id, dataset: { text } });
   button.setAttribute('aria-controls', tools.id);
@@ -231,7 +233,7 @@ function RenderJob() {
   RenderFolds();
   for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.lang === document.documentElement.lang));
   walkButton.disabled = findButton.disabled = printButton.disabled = order.length === 0;
-  csvButton.disabled = shareButton.disabled = !rig;
+  csvButton.disabled = shareButton.disabled = ticksButton.disabled = !rig;
   nameInput.value = rig?.name ?? '';
 }
 
@@ -268,7 +270,8 @@ async function SetChannels(type, channels) {
   await SaveRig({ ...rig, fixtures });
 }
 
-async function SaveRig(next) {
+async function SaveRig(rigNext) {
+  const next = rigNext.id ? rigNext : { ...rigNext, id: newRigId() };
   const worked = WorkOut(next, banks);
   await Keep(store.save(next));
   rig = next;
@@ -279,12 +282,25 @@ async function SaveRig(next) {
 
 // A rig read whole, with its ticks and the switch banks it brings, in place
 // of the one on the device.
-async function ReplaceRig(next, nextTicks, nextBanks) {
-  const worked = WorkOut(next, new Map([...banks, ...nextBanks]));
-  await Keep(store.replace(next, nextTicks, nextBanks));
+// The rig keeps its ID through updates: the crew's phones share it, and
+// their ticks merge. Ticks a patch or link brings are the earliest changes
+// of its log, which any tick or tick taken off on a phone outweighs.
+async function ReplaceRig(next, nextTicks, nextBanks, nextLog = new Map()) {
+  next.id ??= newRigId();
+  const allBanks = new Map([...banks, ...nextBanks]);
+  const worked = WorkOut(next, allBanks);
+  if (nextTicks.length) {
+    const { keyOf } = await Merging();
+    for (const i of nextTicks) {
+      const key = keyOf(next.fixtures[i], allBanks.get(next.fixtures[i].type) ?? 0);
+      if (!nextLog.has(key)) nextLog.set(key, { set: true, time: 0 });
+    }
+  }
+  await Keep(store.replace(next, nextTicks, nextBanks, nextLog));
   rows.clearSearch();
   updateStatus.textContent = '';
   rig = next;
+  log = nextLog;
   ticks = new Set(nextTicks);
   for (const [type, flags] of nextBanks) banks.set(type, flags);
   tabs.postMessage({ rig: true });
@@ -296,9 +312,63 @@ async function ReplaceRig(next, nextTicks, nextBanks) {
 // taken back from the screen and reported.
 async function SetTick(i, set) {
   if (ticks.has(i) === set) return;
-  await Keep(store.tick(rig.serial, i, set), () => ShowTick(i, !set));
+  const { keyOf, change } = await Merging();
+  const key = keyOf(rig.fixtures[i], flagsOf(rig.fixtures[i]));
+  const entry = change(log, key, set);
+  await Keep(store.tick(rig, [{ index: i, set }], [[key, entry]]), () => ShowTick(i, !set));
+  log.set(key, entry);
   ShowTick(i, set);
-  tabs.postMessage({ serial: rig.serial, fixture: i, set });
+  tabs.postMessage({ serial: rig.serial, fixture: i, set, key, entry });
+}
+// The crew's merging, loaded at the first tick or the first ticks link.
+let merging = null;
+const Merging = () => (merging ??= import('./merge.js'));
+const rigKeys = ({ keyOf }) => rig.fixtures.map((fixture) => keyOf(fixture, flagsOf(fixture)));
+const newRigId = () => btoa(String.fromCharCode(...crypto.getRandomValues(new Uint8Array(6)))).replaceAll('+', '-').replaceAll('/', '_');
+const rigIdBytes = (id) => Array.from(atob(id.replaceAll('-', '+').replaceAll('_', '/')), (ch) => ch.charCodeAt(0));
+
+// Changes learned from another phone, kept in one write with the ticks
+// they change, and said: how many came, how many changed a fixture.
+async function Learn(entries) {
+  const merge = await Merging();
+  const keys = rigKeys(merge);
+  const indexOf = new Map(keys.map((key, i) => [key, i]));
+  const { learned, count } = merge.mergeTicks(log, keys, entries);
+  const changes = learned.flatMap(([key, entry]) => {
+    const i = indexOf.get(key);
+    return rig.fixtures[i].address && ticks.has(i) !== entry.set ? [{ index: i, set: entry.set }] : [];
+  });
+  await Keep(store.tick(rig, changes, learned));
+  for (const [key, entry] of learned) log.set(key, entry);
+  for (const { index, set } of changes) ShowTick(index, set);
+  tabs.postMessage({ rig: true });
+  return { count, changed: changes.length };
+}
+
+// Another phone's ticks, as its Share ticks link carries them: merged into
+// this phone's rig where it is the same rig, else nothing changes.
+async function OpenTicks(data) {
+  const texts = t();
+  const { TicksError, unpackTicks } = await Merging();
+  let shared;
+  try {
+    shared = unpackTicks(await share.readLinkData(data));
+  } catch (error) {
+    if (!(error instanceof share.LinkError || error instanceof TicksError)) throw error;
+    return ShowMessage(`${texts.badTicks}.`);
+  }
+  if (!rig?.id || shared.rig.join() !== rigIdBytes(rig.id).join()) return ShowMessage(`${texts.ticksOtherRig}.`);
+  const { count, changed } = await Learn(shared.entries);
+  announcer.textContent = texts.ticksMerged(count, changed);
+  return ShowMessage(announcer.textContent);
+}
+
+// This phone's log of the rig, every change it made or learned, as a link.
+async function ShareTicks() {
+  const merge = await Merging();
+  const packed = merge.packTicks({ rig: rigIdBytes(rig.id), log, keys: rigKeys(merge) });
+  const link = share.pageLink(share.TICKS_MARK, await share.linkData(packed));
+  await share.showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', share.handOnTexts().ticksTitle);
 }
 
 // A write to the device's store, or the report that it failed (after undo).
@@ -385,6 +455,14 @@ async function OpenLink(data) {
   const { fixtures } = linked.rig;
   if ([...linked.banks.values()].some((flags) => core.readBank(flags) === null)) {
     await ShowMessage(texts.badLink);
+    return;
+  }
+  // The same rig, as another phone holds it: its ticks merge, nothing asked.
+  const merge = rig && linked.rig.id === rig.id ? await Merging() : null;
+  const linkedKeys = merge && fixtures.map((fixture) => merge.keyOf(fixture, linked.banks.get(fixture.type) ?? 0));
+  if (merge && linkedKeys.join('\0') === rigKeys(merge).join('\0')) {
+    const { count, changed } = await Learn(linked.ticks.map((i) => ({ hash: merge.hashOf(linkedKeys[i], 4), size: 4, set: true, time: 0 })));
+    announcer.textContent = t().ticksMerged(count, changed);
     return;
   }
   const how = rig ? await AskUpdate(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length)) : 'yes';
@@ -479,8 +557,8 @@ async function UpdateRig(fixtures, patchTicks, patchBanks) {
   const { fixtures: kept, ticks: standing, removed, counts } = updateRig(
     { fixtures: rig.fixtures, ticks, bankOf: flagsOf }, { fixtures, bankOf: (fixture) => nextBanks.get(fixture.type) ?? 0 });
   const positioned = kept.some((fixture) => fixture.position);
-  const next = { serial: newSerial(), name: rig.name, sortBy: positioned ? rig.sortBy ?? 'position' : 'address', fixtures: kept, removed };
-  await ReplaceRig(next, [...new Set([...standing, ...patchTicks])].filter((i) => kept[i].address), patchBanks);
+  const next = { serial: newSerial(), id: rig.id, name: rig.name, sortBy: positioned ? rig.sortBy ?? 'position' : 'address', fixtures: kept, removed };
+  await ReplaceRig(next, [...new Set([...standing, ...patchTicks])].filter((i) => kept[i].address), patchBanks, new Map(log));
   updateStatus.textContent = t().updated(counts);
   announcer.textContent = [updateStatus.textContent, ...problems.slice(0, 5).map(ProblemText)].join(' ');
 }
@@ -532,6 +610,7 @@ problemCount.addEventListener('click', () => {
 printButton.addEventListener('click', Dispatch(PrintSheet));
 csvButton.addEventListener('click', Dispatch(DownloadCsv));
 shareButton.addEventListener('click', Dispatch(ShareLink));
+ticksButton.addEventListener('click', Dispatch(ShareTicks));
 walkButton.addEventListener('click', Dispatch(() => walk.openFirstUnset()));
 // Find by switches in place of the list, as the walk is.
 findButton.addEventListener('click', Dispatch(OpenFind));
@@ -545,10 +624,12 @@ calculatorButton.addEventListener('click', () => {
 // What another tab of the page did.
 tabs.addEventListener('message', Dispatch(async ({ data }) => {
   if (data.serial !== undefined) {
-    if (data.serial === rig?.serial) ShowTick(data.fixture, data.set);
+    if (data.serial !== rig?.serial) return;
+    log.set(data.key, data.entry);
+    ShowTick(data.fixture, data.set);
     return;
   }
-  ({ rig, ticks, banks } = await store.load());
+  ({ rig, ticks, banks, log } = await store.load());
   Recompute();
   Render();
 }));
@@ -559,7 +640,12 @@ new MutationObserver(() => {
   Render();
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
 
-({ rig, ticks, banks } = await store.load());
+({ rig, ticks, banks, log } = await store.load());
+// A rig kept before rigs had IDs is given one, for its links and ticks.
+if (rig && !rig.id) {
+  rig = { ...rig, id: newRigId() };
+  await store.save(rig).catch(() => {});
+}
 Recompute();
 Render();
 
@@ -585,8 +671,9 @@ export async function ShowRig(shown) {
   }
   if (shown) KeepLanguage();
   // A link's rig is taken once: a reload or the back button does not ask again.
-  const linked = shown && location.hash.startsWith('#rig=') ? location.hash.slice(5) : null;
-  if (linked !== null) history.replaceState(null, '', '#rig');
+  const linked = shown && location.hash.startsWith(share.LINK_MARK) ? location.hash.slice(share.LINK_MARK.length) : null;
+  const ticked = shown && location.hash.startsWith(share.TICKS_MARK) ? location.hash.slice(share.TICKS_MARK.length) : null;
+  if (linked !== null || ticked !== null) history.replaceState(null, '', '#rig');
   const calculator = document.querySelector('main:not(#Rig)');
   const [appearing, going, focus] = shown ? [view, calculator, calculatorButton] : [calculator, view, null];
   going.classList.add('unseen');
@@ -597,6 +684,7 @@ export async function ShowRig(shown) {
   (focus ?? document.getElementById('Edit2')).focus();
   if (shown) scrollTo(0, 0);
   if (linked !== null) Dispatch(OpenLink)(linked);
+  if (ticked !== null) Dispatch(OpenTicks)(ticked);
   setTimeout(() => {
     if (turn !== showing) return;
     going.hidden = true;
