@@ -88,3 +88,18 @@ test('a damaged, cut or forged ticks payload is refused', () => {
     assert.throws(() => unpackTicks(bytes), TicksError);
   }
 });
+
+test('a ticks link is short: a few ticks within 300 bytes, 200 ticks of a rig of 1,000 within one QR code of version 25 at level M (1,273 bytes)', async () => {
+  globalThis.location ??= { origin: 'https://crew.example', pathname: '/dipswitch/', search: '' };
+  const { TICKS_MARK, linkData, pageLink } = await import('../../web/handon/share.js');
+  const keys = Array.from({ length: 1000 }, (_, i) => keyOf({ id: String(101 + i), universe: 1 + Math.floor(i / 32), address: 1 + (i % 32) * 16 }, 0));
+  const linkOf = async (count) => {
+    // A tick every half minute or so, now and then one taken off.
+    const log = new Map(Array.from({ length: count }, (_, k) => [keys[(k * 37) % keys.length], { set: k % 9 !== 0, time: 1767000000 + k * 31 + (k % 7) }]));
+    return pageLink(TICKS_MARK, await linkData(packTicks({ rig: RIG, log, keys })));
+  };
+  for (const [count, most] of [[3, 300], [200, 1273]]) {
+    const link = await linkOf(count);
+    assert.ok(link.length <= most, `${count} ticks: ${link.length} bytes`);
+  }
+});

@@ -68,6 +68,11 @@ if [ "$route" = rig ]; then
   step "the third" "Gerät 3 von 3: 3 Par, Universum 1, Adresse 25: S1 S4 S5 ON, alle anderen OFF" key Return
   step "back to the first" "Gerät 1 von 3: 1 Spot" key shift+Tab Return Return
   step "its tick is kept" "check box checked" key shift+Tab
+  # A fixture already hung, found by the switches read off it.
+  step "back to the list" "Am Gerät $push_button" key Tab Tab Tab Tab Tab Return
+  step "Tab to finding by switches" "Nach Schaltern suchen $push_button" key Tab
+  step "find by switches" "S1.*(not pressed|OFF)" key Return
+  step "S1 ON finds the spot" "1 Spot Universum 1 . Adresse 1" key space
 elif [ "$route" = bare ]; then
   # The yardstick (tests/bench/web/bare): the calculator's walk at the
   # moments a screen reader can lose the focus, on a page with nothing of ours.

@@ -12,7 +12,12 @@
 //   changing the order, and opening the rig view, each from the action
 //   until the frame after it is painted. Each starts on a view that has
 //   settled: the rig shown whole (the calculator gone), the walk shown,
-//   so that no measure takes on the one before it.
+//   so that no measure takes on the one before it; and a switch set in
+//   Find by switches until the fixtures found are shown;
+// - updating that rig of 10,240 by a revised patch (a fixture moved, one
+//   gone, one new) against reading the same patch in its place;
+// - merging a ticks link of 10,240 changes, beside opening the same rig's
+//   own link over it.
 // Medians of ROUNDS turns, the two sides in turn.
 //   node tests/bench/web/rig.mjs      (after scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
@@ -142,7 +147,7 @@ try {
     await tab.click('#ReadPatch');
     await page.waitFor((count) => document.getElementById('RigSummary').textContent.startsWith(`${count} `), count);
   }
-  const measured = { 10: { tick: [], next: [], order: [], open: [] }, 10240: { tick: [], next: [], order: [], open: [] } };
+  const measured = { 10: { tick: [], next: [], order: [], open: [], find: [] }, 10240: { tick: [], next: [], order: [], open: [], find: [] } };
   for (let round = 0; round < ROUNDS; ++round) {
     for (const [site, count] of [[server, 10], [big, 10240]]) {
       await page.goto(site.url);
@@ -179,14 +184,107 @@ try {
           return performance.now() - start;
         }, order));
       }
+      // Find by switches opened and shown, then a switch set.
+      await tab.evaluate(async () => {
+        document.getElementById('FindOpen').click();
+        while (document.getElementById('Find')?.hidden !== false) await new Promise(requestAnimationFrame);
+        for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
+      });
+      measured[count].find.push(await timeChange(tab, '#Find button[data-switch="1"]', 'FoundList'));
+      await tab.evaluate(() => document.getElementById('FindClose').click());
       await throttle(1);
     }
   }
-  for (const [action, limit] of [['tick', 1.25], ['next', 1.25], ['order', 10], ['open', 10]]) {
+  for (const [action, limit] of [['tick', 1.25], ['next', 1.25], ['order', 10], ['open', 10], ['find', 1.25]]) {
     const small = middle(measured[10][action]);
     const large = middle(measured[10240][action]);
     console.log(`${action}: 10 fixtures ${small.toFixed(1)} ms, 10,240 fixtures ${large.toFixed(1)} ms; ratio ${(large / small).toFixed(2)} (at most ${limit})`);
   }
+
+  // The rig of 10,240 updated by a revised patch against the same patch
+  // read in its place, from the click that reads it to what the rig says.
+  const revised = rigOf(10240).replace('\n1,Par 1,1,1,', '\n1,Par 1,2,1,').replace(/\n2,Par 2,[^\n]*/, '') + '\n10241,Par 10241,20,512,1,Pipe 1,1';
+  const readOver = (how) => tab.evaluate(async (text, how) => {
+    document.getElementById('RigAnnouncer').textContent = '';
+    document.getElementById('PatchText').value = text;
+    const start = performance.now();
+    document.getElementById('ReadPatch').click();
+    let asked = 0;
+    while (document.getElementById('RigAnnouncer').textContent === '') {
+      const box = document.querySelector('dialog.ask[open]');
+      // The question is the technician's time, not the rig's: not counted.
+      if (box) {
+        const waited = performance.now();
+        box.querySelector(`button[value=${how}]`).click();
+        asked += performance.now() - waited;
+      }
+      await new Promise(requestAnimationFrame);
+    }
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+    return performance.now() - start - asked;
+  }, revised, how);
+  await page.goto(`${big.url}#rig`);
+  await page.waitFor(() => document.getElementById('RigSummary')?.textContent.startsWith('10240 '));
+  const updating = [];
+  const reading = [];
+  for (let round = 0; round < ROUNDS; ++round) {
+    for (const how of ['update', 'yes']) {
+      // The rig as it was, one fixture set.
+      await tab.evaluate(async (text) => {
+        document.getElementById('RigAnnouncer').textContent = '';
+        document.getElementById('PatchText').value = text;
+        document.getElementById('ReadPatch').click();
+        for (;;) {
+          document.querySelector('dialog.ask[open] button[value=yes]')?.click();
+          if (document.getElementById('RigAnnouncer').textContent !== '') break;
+          await new Promise(requestAnimationFrame);
+        }
+        document.querySelector('#RigTable tbody input').click();
+        while (!document.querySelector('#RigTable tbody input').checked) await new Promise(requestAnimationFrame);
+      }, rigOf(10240));
+      await throttle(4);
+      (how === 'update' ? updating : reading).push(await readOver(how));
+      await throttle(1);
+    }
+  }
+  console.log(`update: the rig of 10,240 updated ${middle(updating).toFixed(1)} ms; the same patch read in its place ${middle(reading).toFixed(1)} ms; `
+    + `ratio ${(middle(updating) / middle(reading)).toFixed(2)} (at most 1.5)`);
+
+  // A ticks link of 10,240 changes merged, beside the same rig's own link
+  // opened over it (whose ticks merge too).
+  const links = await tab.evaluate(async () => {
+    const base = new URL('..', document.querySelector('script[type=module]').src);
+    const merge = await import(new URL('rig/merge.js', base));
+    const share = await import(new URL('handon/share.js', base));
+    const db = await new Promise((resolve) => { const request = indexedDB.open('dipswitch-rig'); request.onsuccess = () => resolve(request.result); });
+    const rig = await new Promise((resolve) => { const request = db.transaction('rig').objectStore('rig').get('current'); request.onsuccess = () => resolve(request.result); });
+    db.close();
+    const keys = rig.fixtures.map((fixture) => merge.keyOf(fixture, 0));
+    const log = new Map(keys.map((key, i) => [key, { set: i % 2 === 0, time: 2000000000 + i }]));
+    const id = Array.from(atob(rig.id.replaceAll('-', '+').replaceAll('_', '/')), (ch) => ch.charCodeAt(0));
+    const ticks = await share.linkData(merge.packTicks({ rig: id, log, keys }));
+    const own = (await share.rigLink(rig, new Set(keys.map((_, i) => i).filter((i) => i % 2)), new Map())).split('#rig=')[1];
+    return { ticks, own };
+  });
+  const merging = [];
+  const opening = [];
+  for (let round = 0; round < ROUNDS; ++round) {
+    for (const [mark, data, into] of [['ticks', links.ticks, merging], ['rig', links.own, opening]]) {
+      await throttle(4);
+      into.push(await tab.evaluate(async (mark, data) => {
+        document.getElementById('RigAnnouncer').textContent = '';
+        const start = performance.now();
+        location.hash = `#${mark}=${data}`;
+        while (document.getElementById('RigAnnouncer').textContent === '') await new Promise(requestAnimationFrame);
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+        const took = performance.now() - start;
+        if (document.getElementById('MessageBox').open) document.querySelector('#MessageBox button').click();
+        return took;
+      }, mark, data));
+      await throttle(1);
+    }
+  }
+  console.log(`merge: a ticks link of 10,240 changes ${middle(merging).toFixed(1)} ms; the same rig's own link ${middle(opening).toFixed(1)} ms`);
 } finally {
   await page.close();
   await server.close();
