@@ -9,6 +9,8 @@ import { openRigStore } from './store.js';
 import { TEXTS } from './texts.js';
 import { make, labelled, numberInput } from './dom.js';
 import { byAddress, byPosition, positionOf } from './order.js';
+// Loaded with the rig: every tick is kept with when it was made.
+import * as merging from './merge.js';
 import { makeList } from './list.js';
 import { makeWalk } from './walk.js';
 import { makeBanks } from './banks.js';
@@ -289,12 +291,9 @@ async function ReplaceRig(next, nextTicks, nextBanks, nextLog = new Map()) {
   next.id ??= newRigId();
   const allBanks = new Map([...banks, ...nextBanks]);
   const worked = WorkOut(next, allBanks);
-  if (nextTicks.length) {
-    const { keyOf } = await Merging();
-    for (const i of nextTicks) {
-      const key = keyOf(next.fixtures[i], allBanks.get(next.fixtures[i].type) ?? 0);
-      if (!nextLog.has(key)) nextLog.set(key, { set: true, time: 0 });
-    }
+  for (const i of nextTicks) {
+    const key = merging.keyOf(next.fixtures[i], allBanks.get(next.fixtures[i].type) ?? 0);
+    if (!nextLog.has(key)) nextLog.set(key, { set: true, time: 0 });
   }
   await Keep(store.replace(next, nextTicks, nextBanks, nextLog));
   rows.clearSearch();
@@ -312,17 +311,13 @@ async function ReplaceRig(next, nextTicks, nextBanks, nextLog = new Map()) {
 // taken back from the screen and reported.
 async function SetTick(i, set) {
   if (ticks.has(i) === set) return;
-  const { keyOf, change } = await Merging();
-  const key = keyOf(rig.fixtures[i], flagsOf(rig.fixtures[i]));
-  const entry = change(log, key, set);
+  const key = merging.keyOf(rig.fixtures[i], flagsOf(rig.fixtures[i]));
+  const entry = merging.change(log, key, set);
   await Keep(store.tick(rig, [{ index: i, set }], [[key, entry]]), () => ShowTick(i, !set));
   log.set(key, entry);
   ShowTick(i, set);
   tabs.postMessage({ serial: rig.serial, fixture: i, set, key, entry });
 }
-// The crew's merging, loaded at the first tick or the first ticks link.
-let merging = null;
-const Merging = () => (merging ??= import('./merge.js'));
 const rigKeys = ({ keyOf }) => rig.fixtures.map((fixture) => keyOf(fixture, flagsOf(fixture)));
 const newRigId = () => btoa(String.fromCharCode(...crypto.getRandomValues(new Uint8Array(6)))).replaceAll('+', '-').replaceAll('/', '_');
 const rigIdBytes = (id) => Array.from(atob(id.replaceAll('-', '+').replaceAll('_', '/')), (ch) => ch.charCodeAt(0));
@@ -330,10 +325,9 @@ const rigIdBytes = (id) => Array.from(atob(id.replaceAll('-', '+').replaceAll('_
 // Changes learned from another phone, kept in one write with the ticks
 // they change, and said: how many came, how many changed a fixture.
 async function Learn(entries) {
-  const merge = await Merging();
-  const keys = rigKeys(merge);
+  const keys = rigKeys(merging);
   const indexOf = new Map(keys.map((key, i) => [key, i]));
-  const { learned, count } = merge.mergeTicks(log, keys, entries);
+  const { learned, count } = merging.mergeTicks(log, keys, entries);
   const changes = learned.flatMap(([key, entry]) => {
     const i = indexOf.get(key);
     return rig.fixtures[i].address && ticks.has(i) !== entry.set ? [{ index: i, set: entry.set }] : [];
@@ -349,7 +343,7 @@ async function Learn(entries) {
 // this phone's rig where it is the same rig, else nothing changes.
 async function OpenTicks(data) {
   const texts = t();
-  const { TicksError, unpackTicks } = await Merging();
+  const { TicksError, unpackTicks } = merging;
   let shared;
   try {
     shared = unpackTicks(await share.readLinkData(data));
@@ -365,8 +359,7 @@ async function OpenTicks(data) {
 
 // This phone's log of the rig, every change it made or learned, as a link.
 async function ShareTicks() {
-  const merge = await Merging();
-  const packed = merge.packTicks({ rig: rigIdBytes(rig.id), log, keys: rigKeys(merge) });
+  const packed = merging.packTicks({ rig: rigIdBytes(rig.id), log, keys: rigKeys(merging) });
   const link = share.pageLink(share.TICKS_MARK, await share.linkData(packed));
   await share.showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', share.handOnTexts().ticksTitle);
 }
@@ -458,10 +451,9 @@ async function OpenLink(data) {
     return;
   }
   // The same rig, as another phone holds it: its ticks merge, nothing asked.
-  const merge = rig && linked.rig.id === rig.id ? await Merging() : null;
-  const linkedKeys = merge && fixtures.map((fixture) => merge.keyOf(fixture, linked.banks.get(fixture.type) ?? 0));
-  if (merge && linkedKeys.join('\0') === rigKeys(merge).join('\0')) {
-    const { count, changed } = await Learn(linked.ticks.map((i) => ({ hash: merge.hashOf(linkedKeys[i], 4), size: 4, set: true, time: 0 })));
+  const linkedKeys = fixtures.map((fixture) => merging.keyOf(fixture, linked.banks.get(fixture.type) ?? 0));
+  if (rig && linked.rig.id === rig.id && linkedKeys.join('\0') === rigKeys(merging).join('\0')) {
+    const { count, changed } = await Learn(linked.ticks.map((i) => ({ hash: merging.hashOf(linkedKeys[i], 4), size: 4, set: true, time: 0 })));
     announcer.textContent = t().ticksMerged(count, changed);
     return;
   }
