@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { ENGINES, openPage } from './engines.mjs';
 import { SITE, openSite } from './site.mjs';
 import { serve } from './serve.mjs';
-import { paste, openRig, rigShown, takeMessage, tapTool } from './rigpage.mjs';
+import { paste, openRig, rigShown, sharedLink, takeMessage, tapTool } from './rigpage.mjs';
 
 const RIG = 'ID,Name,Universe,Address,Channels\n1,Spot 1,1,1,16\n2,Spot 2,1,17,16\n3,Spot 3,1,33,16\n4,Spot 4,1,49,16\n';
 
@@ -22,19 +22,6 @@ const ticked = (page) => page.evaluate(() => [...document.querySelectorAll('#Rig
 async function tick(page, fixture, set) {
   await page.evaluate((fixture) => document.querySelector(`#RigTable input[data-fixture="${fixture}"]`).click(), fixture);
   await page.waitFor((fixture, set) => document.querySelector(`#RigTable input[data-fixture="${fixture}"]`).checked === set, fixture, set);
-}
-// The link the share box shows, and its box closed again.
-async function shared(page, button) {
-  await tapTool(page, button);
-  await page.waitFor(() => (document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent)
-    || document.getElementById('MessageBox').open);
-  assert.equal(await takeMessage(page), null, 'no message but the box');
-  const link = await page.evaluate(() => document.getElementById('ShareLink').value);
-  return link;
-}
-async function closeBox(page) {
-  await page.evaluate(() => document.querySelector('#ShareBox button[value=close]').click());
-  await page.waitFor(() => !document.getElementById('ShareBox'));
 }
 // A link opened on a phone, at that phone's own copy of the page: what
 // the page then says.
@@ -85,28 +72,29 @@ for (const engine of ENGINES) {
     test('a tick read off one phone\'s QR code merges on another; a later tick taken off wins back; an older link changes nothing', async () => {
       const { page } = first;
       await paste(page, RIG);
-      const rigLink = await shared(page, '#RigShare');
-      await closeBox(page);
+      const rigLink = await sharedLink(page, '#RigShare');
       assert.match(await open(second, server.url, rigLink), /^4 fixtures read/);
       // Both phones offline from here on.
       await first.server.close();
       await server.close();
       await tick(page, 0, true);
-      const link = await shared(page, '#RigShareTicks');
+      await tapTool(page, '#RigShareTicks');
+      await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
+      const link = await page.evaluate(() => document.getElementById('ShareLink').value);
       assert.equal(await page.evaluate(() => document.getElementById('ShareTitle').textContent), 'Ticks for the crew');
       assert.ok(link.length <= 300, `a tick in ${link.length} bytes`);
       const picture = join(folder, `${engine}-ticks.png`);
       await page.screenshot(picture);
       const read = execFileSync('zbarimg', ['--quiet', '--raw', picture], { encoding: 'utf8' }).trim();
       assert.equal(read, link, 'the QR code on the screen');
-      await closeBox(page);
+      await page.evaluate(() => document.querySelector('#ShareBox button[value=close]').click());
+      await page.waitFor(() => !document.getElementById('ShareBox'));
       assert.equal(await open(second, server.url, read), '1 change came, 1 fixture changed.');
       assert.deepEqual(await ticked(second), [true, false, false, false]);
       // The second phone takes it off later, and ticks another: it wins on the first.
       await tick(second, 0, false);
       await tick(second, 1, true);
-      const back = await shared(second, '#RigShareTicks');
-      await closeBox(second);
+      const back = await sharedLink(second, '#RigShareTicks');
       assert.equal(await open(page, first.server.url, back), '2 changes came, 2 fixtures changed.');
       assert.deepEqual(await ticked(page), [false, true, false, false]);
       // The first link again, on either phone: older, it changes nothing.
@@ -115,8 +103,7 @@ for (const engine of ENGINES) {
       assert.deepEqual(await ticked(second), [false, true, false, false]);
       // The rig's own link of the same rig: its ticks merge, nothing asked.
       await tick(page, 3, true);
-      const again = await shared(page, '#RigShare');
-      await closeBox(page);
+      const again = await sharedLink(page, '#RigShare');
       assert.equal(await open(second, server.url, again), '2 changes came, 1 fixture changed.');
       assert.deepEqual(await ticked(second), [false, true, false, true]);
       // Kept through a browser killed right after the merge.
@@ -134,8 +121,7 @@ for (const engine of ENGINES) {
 
     test('ticks for a rig this phone does not have, or a damaged ticks link, change nothing, and the page says so', async () => {
       const { page } = first;
-      const link = await shared(page, '#RigShareTicks');
-      await closeBox(page);
+      const link = await sharedLink(page, '#RigShareTicks');
       await paste(second, 'ID,Name,Address\n9,Other,1\n');
       assert.equal(await open(second, server.url, link), 'These ticks are for another rig: open that rig\'s link first. Nothing was changed.');
       assert.equal(await open(second, server.url, `${link.slice(0, -6)}AAAAAA`),

@@ -143,3 +143,15 @@ export async function takeDownload(page, n = 0) {
   await page.waitFor((n) => window.downloads.length > n, n);
   return page.evaluate((n) => window.downloads[n], n);
 }
+
+// The link a share box shows (the rig's, or its ticks'), the box closed again.
+export async function sharedLink(page, button = '#RigShare') {
+  await tapTool(page, button);
+  await page.waitFor(() => (document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent)
+    || document.getElementById('MessageBox').open);
+  if (await page.evaluate(() => document.getElementById('MessageBox').open)) throw new Error(await takeMessage(page));
+  const link = await page.evaluate(() => document.getElementById('ShareLink').value);
+  await page.evaluate(() => document.querySelector('#ShareBox button[value=close]').click());
+  await page.waitFor(() => !document.getElementById('ShareBox'));
+  return link;
+}

@@ -10,7 +10,7 @@ import fc from 'fast-check';
 import { ENGINES } from './engines.mjs';
 import { openSite } from './site.mjs';
 import { switchesByModel } from './bankmodel.mjs';
-import { catchDownloads, openFile, openRig, paste, rigShown, settled, takeDownload, tapTool } from './rigpage.mjs';
+import { catchDownloads, openFile, openRig, paste, rigShown, settled, sharedLink, takeDownload, tapTool } from './rigpage.mjs';
 
 // Types whose names end in a number, as "Mac 250" and "Mac 700": a CSV
 // without its types once took both for one type "Mac".
@@ -87,6 +87,19 @@ async function held(page) {
   return { fixtures, ticks: new Set(ticks), flags: new Map(banks), shown: new Map(switches) };
 }
 
+// The rig handed on by its link and opened again on the device, over
+// another rig so that the link's is the one kept.
+async function handedOnByLink(page) {
+  const link = await sharedLink(page);
+  await paste(page, 'ID,Address\r\n1,1\r\n');
+  await page.evaluate(() => { document.getElementById('RigAnnouncer').textContent = ''; });
+  await page.goto(link);
+  await page.waitFor(rigShown);
+  await page.waitFor(() => document.querySelector('dialog.ask[open]'));
+  await page.tap('dialog.ask button[value=yes]');
+  await page.waitFor(() => document.getElementById('RigAnnouncer').textContent !== '');
+}
+
 for (const engine of ENGINES) {
   describe(engine, () => {
     let site;
@@ -125,19 +138,7 @@ for (const engine of ENGINES) {
           await settled(page);
         }
         await same(model, 'the CSV read back');
-        await tapTool(page, '#RigShare');
-        await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
-        const link = await page.evaluate(() => document.getElementById('ShareLink').value);
-        await page.tap('#ShareBox button[value=close]');
-        await page.waitFor(() => !document.getElementById('ShareBox'));
-        // Over another rig, so that the link's rig is the one kept.
-        await paste(page, 'ID,Address\r\n1,1\r\n');
-        await page.evaluate(() => { document.getElementById('RigAnnouncer').textContent = ''; });
-        await page.goto(link);
-        await page.waitFor(rigShown);
-        await page.waitFor(() => document.querySelector('dialog.ask[open]'));
-        await page.tap('dialog.ask button[value=yes]');
-        await page.waitFor(() => document.getElementById('RigAnnouncer').textContent !== '');
+        await handedOnByLink(page);
         await same(model, 'the link opened');
       }), { numRuns: 20 });
     });
@@ -147,17 +148,7 @@ for (const engine of ENGINES) {
       const position = Array.from({ length: 40 }, (_, i) => `Group ${i}`).join(' / ');
       await paste(page, `ID,Name,Universe,Address,Channels,Position\n1,${name},1,1,512,${position}\n2,Par,2,1,1,${position}\n`);
       const before = (await held(page)).fixtures;
-      await tapTool(page, '#RigShare');
-      await page.waitFor(() => document.getElementById('ShareBox')?.open && document.getElementById('ShareStatus').textContent);
-      const link = await page.evaluate(() => document.getElementById('ShareLink').value);
-      await page.tap('#ShareBox button[value=close]');
-      await page.waitFor(() => !document.getElementById('ShareBox'));
-      await paste(page, 'ID,Address\r\n1,1\r\n');
-      await page.evaluate(() => { document.getElementById('RigAnnouncer').textContent = ''; });
-      await page.goto(link);
-      await page.waitFor(() => document.querySelector('dialog.ask[open]') || document.getElementById('MessageBox').open);
-      await page.tap('dialog.ask button[value=yes]');
-      await page.waitFor(() => document.getElementById('RigAnnouncer').textContent !== '');
+      await handedOnByLink(page);
       const strip = (fixtures) => fixtures.map(({ id, name: n, type, universe, address, channels, position: p }) => [id, n, type, universe, address, channels, p]);
       assert.deepEqual(strip((await held(page)).fixtures), strip(before));
     });

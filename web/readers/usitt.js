@@ -137,6 +137,7 @@ export function readUsitt(text, file) {
   });
   // A channel both patched as a dimmer and as Eos' fixture at the same
   // address is one fixture: Eos' own, which knows its personality.
+  if (dimmers.length === 0) return { fixtures };
   const own = new Set(fixtures.map((fixture) => `${fixture.id} ${fixture.address}`));
   return { fixtures: [...dimmers.filter((dimmer) => !own.has(`${dimmer.id} ${dimmer.address}`)), ...fixtures] };
 }
