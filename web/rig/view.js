@@ -1,7 +1,9 @@
 // The rig: the console's patch as a list of fixtures with the switches each
-// must have, the problems of the patch, and a walk through the rig one
-// fixture at a time. Loaded when the rig is first opened; the rules come
-// from the rig's own module, the switch patterns from the switch bank.
+// must have, the problems of the patch, a walk through the rig one fixture
+// at a time, a revised patch taken in, fixtures found by their switches,
+// and the crew's ticks merged. Loaded when the rig is first opened; the
+// rules come from the rig's own module. This file holds the job, reading
+// and handing on, and puts the parts (a file each) together.
 import { Dispatch, ShowMessage } from '../calculator/forms.js';
 import { LoadRigRules } from './rules.js';
 import { PatchError, readPatchFile, readPatchText } from '../readers/patch.js';
@@ -30,7 +32,9 @@ const [core, store] = await Promise.all([
   }),
 ]);
 
-let rig = null; // { serial, name, sortBy, fixtures: [{ id, name, type, universe, address, channels, position, unit, x }] }
+// { serial, id, name, sortBy, removed: [{ id, name, universe, address, set }],
+//   fixtures: [{ id, name, type, universe, address, channels, position, unit, x, movedFrom }] }
+let rig = null;
 let ticks = new Set(); // indexes of the fixtures set
 let banks = new Map(); // fixture type -> switch bank flags
 let log = new Map(); // fixture key -> its latest change, made here or learned: { set, time }
@@ -283,10 +287,10 @@ async function SaveRig(rigNext) {
 }
 
 // A rig read whole, with its ticks and the switch banks it brings, in place
-// of the one on the device.
-// The rig keeps its ID through updates: the crew's phones share it, and
-// their ticks merge. Ticks a patch or link brings are the earliest changes
-// of its log, which any tick or tick taken off on a phone outweighs.
+// of the one on the device. It keeps its ID through updates: the crew's
+// phones share it, and their ticks merge. Ticks a patch or link brings are
+// the earliest changes of its log, which any tick or tick taken off on a
+// phone outweighs.
 async function ReplaceRig(next, nextTicks, nextBanks, nextLog = new Map()) {
   next.id ??= newRigId();
   const allBanks = new Map([...banks, ...nextBanks]);
