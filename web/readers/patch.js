@@ -24,16 +24,17 @@ export async function readPatchText(text, file) {
 
 // Text as spreadsheets and consoles save it: UTF-16 by its byte order mark
 // (Excel's "Unicode text"), else UTF-8, else Windows-1252 (Excel's CSV in
-// German or French Windows, USITT ASCII's Latin-1). A PDF, and bytes with
-// control characters that no text file has (a picture), are no text.
+// German or French Windows, USITT ASCII's Latin-1). Bytes that are no UTF-8
+// are no text where they are a PDF or hold control characters no text file
+// has (a picture): any bytes would read as Windows-1252.
 const PDF = [0x25, 0x50, 0x44, 0x46, 0x2d];
 function decodeText(bytes) {
   if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder('utf-16le').decode(bytes);
   if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder('utf-16be').decode(bytes);
-  if (PDF.every((byte, i) => bytes[i] === byte) || bytes.some((byte) => byte < 0x20 && ![9, 10, 12, 13, 26].includes(byte))) return null;
   try {
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
+    if (PDF.every((byte, i) => bytes[i] === byte) || bytes.some((byte) => byte < 0x20 && ![9, 10, 12, 13, 26].includes(byte))) return null;
     return new TextDecoder('windows-1252').decode(bytes);
   }
 }
@@ -45,6 +46,6 @@ export async function readPatchFile(blob, file = blob.name) {
   if ([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1].every((byte, i) => head[i] === byte)) throw new PatchError('spreadsheet', { file });
   if (blob.size > LIMITS.textBytes) throw new PatchError('fileTooLarge', { file });
   const text = decodeText(new Uint8Array(await blob.arrayBuffer()));
-  if (text === null || /[\0-\x08\x0e-\x1f]/.test(text)) throw new PatchError('notPatch', { file });
+  if (text === null || text.includes('\0')) throw new PatchError('notPatch', { file });
   return readPatchText(text, file);
 }
