@@ -1,7 +1,7 @@
 // The rig handed on: as a link that carries it whole in its fragment (which
 // no browser sends to a server), with that link's QR code, and as a CSV for
 // a spreadsheet. Loaded when the rig is first handed on or printed.
-import { LIMITS } from '../readers/error.js';
+import { FORMULA_START, LIMITS } from '../readers/error.js';
 
 // The link's layout: 2 is 1 with the rig's own ID last, which the crew's
 // phones share so that their ticks merge. A link of another is refused.
@@ -12,14 +12,7 @@ const RIG_ID = /^[A-Za-z0-9_-]{8}$/;
 // Bytes a QR code at level M holds at its largest (version 40).
 const QR_BYTES_M = 2331;
 
-// code: 'damaged' (cut short or altered), or 'tooLarge' where a rig is
-// larger than any link can carry.
-export class LinkError extends Error {
-  constructor(code = 'damaged') {
-    super(code);
-    this.code = code;
-  }
-}
+export class LinkError extends Error {}
 
 // The rig as compact JSON: types once, fixtures as rows that refer to them.
 // Where the rig knows where its fixtures hang, each row carries position,
@@ -123,7 +116,7 @@ function fromBase64url(text) {
 export async function rigLink(rig, ticks, banks) {
   const packed = new TextEncoder().encode(packRig(rig, ticks, banks));
   // What the reader would refuse is said now, not on the crew's phone.
-  if (packed.length > LIMITS.textBytes) throw new LinkError('tooLarge');
+  if (packed.length > LIMITS.textBytes) throw new LinkError();
   return pageLink(LINK_MARK, await linkData(packed));
 }
 
@@ -181,11 +174,8 @@ export function qrSvg(modules, size) {
 }
 
 // A field as RFC 4180 quotes it where it must. A name from someone else's
-// patch that a spreadsheet would run as a formula (=, +, -, @, a tab or a
-// carriage return first) is written after an apostrophe, quoted, so that it
-// opens as text; the rig's own reader takes the apostrophe off again. So is
-// a name that already reads so ("'=1"), or it would lose its apostrophe.
-export const FORMULA_START = /^'*[=+\-@\t\r]/;
+// patch that a spreadsheet would run as a formula is written after an
+// apostrophe, quoted, so that it opens as text.
 const csvField = (value) => {
   const guarded = FORMULA_START.test(value);
   const text = guarded ? `'${value}` : value;
@@ -197,7 +187,7 @@ const csvField = (value) => {
 // A byte order mark first, so that Excel takes it as UTF-8.
 // rows: [{ fixture, bank (as text), on (switches ON, or null where the
 // bank cannot set the address), set }]
-export const CANNOT_SET = 'cannot be set';
+const CANNOT_SET = 'cannot be set';
 export function rigCsv(rows) {
   const lines = [['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Switch bank', 'Switches ON', 'Set']];
   for (const { fixture, bank, on, set } of rows) {

@@ -2,7 +2,7 @@
 // spreadsheet: a header row whose columns are found by their usual names in
 // English, German and French; comma, semicolon or tab; quoted fields as
 // RFC 4180 has them.
-import { LIMITS, PatchError } from './error.js';
+import { FORMULA_START, LIMITS, PatchError } from './error.js';
 
 // Header names, lower case with everything but letters left out, each
 // field's in the order they are taken where a header has more than one:
@@ -36,7 +36,7 @@ const key = (header) => header.normalize('NFC').toLowerCase().replace(/[^\p{L}]/
 // The rig's own CSV, known by the column only it writes, puts an apostrophe
 // before any field a spreadsheet would run as a formula: read without it.
 const OWN_CSV = 'switcheson';
-const unguard = (field) => (/^''*[=+\-@\t\r]/.test(field) ? field.slice(1) : field);
+const unguard = (field) => (field.startsWith("'") && FORMULA_START.test(field) ? field.slice(1) : field);
 
 // The separator of the header line: whichever of tab, semicolon and comma
 // it holds most of outside quotes.

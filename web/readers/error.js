@@ -18,6 +18,12 @@ export const LIMITS = {
   channels: 512, // a fixture's channels: one universe
 };
 
+// A text a spreadsheet would run as a formula (=, +, -, @, a tab or a
+// carriage return first, as OWASP lists them), or one that reads as such
+// a text guarded ("'=1"): the rig's CSV writes it after an apostrophe, and
+// reads its own back without one.
+export const FORMULA_START = /^'*[=+\-@\t\r]/;
+
 // A document from XML text. Entity declarations are refused before parsing:
 // no patch needs them, and they are how XML is made to grow without end.
 export function readXml(text, file) {

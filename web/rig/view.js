@@ -315,21 +315,22 @@ async function ReplaceRig(next, nextTicks, nextBanks, nextLog = new Map()) {
 // taken back from the screen and reported.
 async function SetTick(i, set) {
   if (ticks.has(i) === set) return;
-  const key = merging.keyOf(rig.fixtures[i], flagsOf(rig.fixtures[i]));
+  const key = keyOf(rig.fixtures[i]);
   const entry = merging.change(log, key, set);
   await Keep(store.tick(rig, [{ index: i, set }], [[key, entry]]), () => ShowTick(i, !set));
   log.set(key, entry);
   ShowTick(i, set);
   tabs.postMessage({ serial: rig.serial, fixture: i, set, key, entry });
 }
-const rigKeys = ({ keyOf }) => rig.fixtures.map((fixture) => keyOf(fixture, flagsOf(fixture)));
+// A fixture as its changes know it, by its place and its type's bank now.
+const keyOf = (fixture) => merging.keyOf(fixture, flagsOf(fixture));
 const newRigId = () => btoa(String.fromCharCode(...crypto.getRandomValues(new Uint8Array(6)))).replaceAll('+', '-').replaceAll('/', '_');
 const rigIdBytes = (id) => Array.from(atob(id.replaceAll('-', '+').replaceAll('_', '/')), (ch) => ch.charCodeAt(0));
 
 // Changes learned from another phone, kept in one write with the ticks
 // they change, and said: how many came, how many changed a fixture.
 async function Learn(entries) {
-  const keys = rigKeys(merging);
+  const keys = rig.fixtures.map(keyOf);
   const indexOf = new Map(keys.map((key, i) => [key, i]));
   const { learned, count } = merging.mergeTicks(log, keys, entries);
   const changes = learned.flatMap(([key, entry]) => {
@@ -363,7 +364,7 @@ async function OpenTicks(data) {
 
 // This phone's log of the rig, every change it made or learned, as a link.
 async function ShareTicks() {
-  const packed = merging.packTicks({ rig: rigIdBytes(rig.id), log, keys: rigKeys(merging) });
+  const packed = merging.packTicks({ rig: rigIdBytes(rig.id), log, keys: rig.fixtures.map(keyOf) });
   const link = share.pageLink(share.TICKS_MARK, await share.linkData(packed));
   await share.showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', share.handOnTexts().ticksTitle);
 }
@@ -455,8 +456,9 @@ async function OpenLink(data) {
     return;
   }
   // The same rig, as another phone holds it: its ticks merge, nothing asked.
-  const linkedKeys = fixtures.map((fixture) => merging.keyOf(fixture, linked.banks.get(fixture.type) ?? 0));
-  if (rig && linked.rig.id === rig.id && linkedKeys.join('\0') === rigKeys(merging).join('\0')) {
+  const linkedKeys = rig && linked.rig.id === rig.id
+    && fixtures.map((fixture) => merging.keyOf(fixture, linked.banks.get(fixture.type) ?? 0));
+  if (linkedKeys && linkedKeys.join('\0') === rig.fixtures.map(keyOf).join('\0')) {
     const { count, changed } = await Learn(linked.ticks.map((i) => ({ hash: merging.hashOf(linkedKeys[i], 4), size: 4, set: true, time: 0 })));
     announcer.textContent = t().ticksMerged(count, changed);
     return;
@@ -526,12 +528,15 @@ async function ShareLink() {
   if (link) await share.showShareBox(link, rig.name, Dispatch(DownloadCsv), t().downloadCsv);
 }
 
-// A question in the page's modal box, answered by one of its buttons:
-// [[value, text], ...], the focus on the one given (Escape is 'no').
-function Choose(question, answers, focused = 'no') {
+// Over a rig with ticks, a patch read anew may update it (first, and the
+// focus on it), replace it ('yes'), or be left ('no', and Escape), in the
+// page's modal box.
+function AskUpdate(question) {
+  const texts = t();
   const box = make('dialog', { className: 'ask' },
     make('form', { method: 'dialog' }, make('p', {}, question),
-      ...answers.map(([value, text]) => make('button', { value, autofocus: value === focused }, text))));
+      ...[['update', texts.update], ['yes', texts.replace], ['no', texts.keep]]
+        .map(([value, text]) => make('button', { value, autofocus: value === 'update' }, text))));
   document.body.append(box);
   box.showModal();
   return new Promise((resolve) => box.addEventListener('close', () => {
@@ -539,11 +544,6 @@ function Choose(question, answers, focused = 'no') {
     resolve(box.returnValue || 'no');
   }, { once: true }));
 }
-const Ask = async (question, yes, no) => (await Choose(question, [['yes', yes], ['no', no]])) === 'yes';
-// Over a rig with ticks, a patch read anew may update it (first, and the
-// focus on it), replace it, or be left.
-const AskUpdate = (question) => Choose(question,
-  [['update', t().update], ['yes', t().replace], ['no', t().keep]], 'update');
 
 // The rig revised by a patch read anew: what still stands kept, the ticks
 // the patch or link brings added. Its name and order stay the rig's.
