@@ -181,6 +181,28 @@ describe('text files as spreadsheets save them', () => {
     // among them, are left to the browsers' tests.)
     test(name, async () => assert.deepEqual(await names(bytes), [expected]));
   }
+  // A UTF-8 file with lines pasted in from a Windows-1252 one (ü as 0xfc),
+  // and files that end in old DOS programs' end-of-file mark (Ctrl-Z).
+  const bytesOf = (...parts) => Buffer.concat(parts.map((part) => (typeof part === 'string' ? Buffer.from(part) : Buffer.from(part))));
+  for (const [name, bytes, expected] of [
+    ['UTF-8 with one line in Windows-1252: that line\'s bytes alone read as Windows-1252, and told',
+      bytesOf('Nr;Name;Adresse;Kanäle\r\n1;Bühne „Süd“;1;4\r\n2;B', [0xfc], 'hne;5;4\r\n3;Bühne;9;4\r\n'),
+      { names: ['Bühne „Süd“', 'Bühne', 'Bühne'], channels: [4, 4, 4], notes: [{ code: 'mixed', lines: [3] }] }],
+    ['stray bytes on several lines, lone CRs for line ends',
+      bytesOf('Nr;Name;Adresse;Kanäle\r1;', [0xc4], 'nne;1;2\r2;M', [0xfc, 0xfc], 'ller;3;2\r3;Ölbühne;5;2\r'),
+      { names: ['Änne', 'Müüller', 'Ölbühne'], channels: [2, 2, 2], notes: [{ code: 'mixed', lines: [2, 3] }] }],
+    ['Windows-1252 throughout: no UTF-8 to mix with',
+      bytesOf('Nr;Name;Adresse;Kan', [0xe4], 'le\r\n1;B', [0xfc], 'hne;1;4\r\n'), { names: ['Bühne'], channels: [4], notes: undefined }],
+    ['a Ctrl-Z after the last line is the end, no fixture', bytesOf('ID,Name,Address,Channels\n1,Spot,1,4\n2,Spot,5,4\n\x1a'),
+      { names: ['Spot', 'Spot'], channels: [4, 4], notes: undefined }],
+    ['a Ctrl-Z after a last line without its line end, in Windows-1252', bytesOf('ID;Name;Address;Channels\r\n1;B', [0xfc], 'hne;1;4\x1a\x1a'),
+      { names: ['Bühne'], channels: [4], notes: undefined }],
+  ]) {
+    test(name, async () => {
+      const patch = await readPatchFile(new Blob([bytes]), 'rig.csv');
+      assert.deepEqual({ names: patch.fixtures.map((f) => f.name), channels: patch.fixtures.map((f) => f.channels), notes: patch.notes }, expected);
+    });
+  }
   test('bytes with a NUL and no byte order mark are no text', async () => {
     await assert.rejects(readPatchFile(new Blob([Buffer.from('ID,Address\n1,\u00005\n')]), 'x.csv'), (error) => error.code === 'notPatch');
   });
@@ -290,10 +312,32 @@ describe('MVR', () => {
       { name: 'Wash 2', id: '102', numericId: 7, gdtfFile: 'Testwerk@Wash', mode: '8ch', address: '9' },
     ], types);
     assert.deepEqual(fixtures, [
-      { id: '101', name: 'Wash 1', type: 'Testwerk@Wash', address: '1', channels: 8, listedChannels: undefined, unit: '3' },
-      { id: '101 (2)', name: 'Wash 1', type: 'Testwerk@Wash', address: '2.1', channels: 8, listedChannels: undefined, unit: undefined },
-      { id: '102', name: 'Wash 2', type: 'Testwerk@Wash', address: '9', channels: 8, listedChannels: undefined, unit: undefined },
+      { id: '101', name: 'Wash 1', type: 'Testwerk Wash (8ch)', address: '1', channels: 8, listedChannels: undefined, unit: '3' },
+      { id: '101 (2)', name: 'Wash 1', type: 'Testwerk Wash (8ch)', address: '2.1', channels: 8, listedChannels: undefined, unit: undefined },
+      { id: '102', name: 'Wash 2', type: 'Testwerk Wash (8ch)', address: '9', channels: 8, listedChannels: undefined, unit: undefined },
     ]);
+  });
+  test('an ID of 0 is none: the next ID given is taken, and fixtures without any are said once for the file', async () => {
+    await withDom();
+    const types = { 'Testwerk@Wash.gdtf': gdtf('Wash', { '8ch': ['1'] }) };
+    for (const [name, given, ids, notes] of [
+      ['FixtureIDNumeric', [{ id: '0', numericId: 21 }, { id: '0', numericId: 22 }], ['21', '22'], undefined],
+      ['CustomId', [{ id: '0', customId: 'A7' }, { id: '', customId: '0' }], ['A7', ''], [{ code: 'noIds', count: 1 }]],
+      ['none at all, units 0 too', [{ id: '0' }, { id: '0' }, { id: '00' }], ['', '', ''], [{ code: 'noIds', count: 3 }]],
+    ]) {
+      const fixtures = given.map((ids, i) => ({ name: `Par ${i + 1}`, gdtfFile: 'Testwerk@Wash', mode: '8ch', address: `${i + 1}`, ...ids }));
+      const patch = await readMvr(new Blob([mvr(fixtures, types)]), 'show.mvr');
+      assert.deepEqual([patch.fixtures.map(({ id }) => id), patch.notes], [ids, notes], name);
+    }
+  });
+  test('a type by its GDTF file\'s maker, name and mode; by the file\'s name only where that file is missing', async () => {
+    const types = { 'Testwerk@Wash@r3.gdtf': gdtf('Wash', { 'Mode 1': ['1'] }), 'Testwerk@Bar.gdtf': gdtf('Testwerk Bar', { '31ch': ['1'] }) };
+    const fixtures = await read([
+      { name: 'Wash 1', id: '1', gdtfFile: 'Testwerk@Wash@r3.gdtf', mode: 'Mode 1', address: '1' },
+      { name: 'Bar 1', id: '2', gdtfFile: 'Testwerk@Bar', mode: '31ch', address: '2' },
+      { name: 'Strobe 1', id: '3', gdtfFile: 'Testwerk@Strobe@r1.gdtf', mode: '1ch', address: '3' },
+    ], types);
+    assert.deepEqual(fixtures.map(({ type }) => type), ['Testwerk Wash (Mode 1)', 'Testwerk Bar (31ch)', 'Testwerk@Strobe@r1']);
   });
   test('a file chosen by mistake is named for what it is', async () => {
     await withDom();

@@ -84,7 +84,7 @@ export function gdtf(name, modes, padding = 0) {
 }
 
 // An MVR file's scene: fixtures [{ name, id, gdtfFile, mode, address, in,
-// numericId, unit, uuid, multipatch }] where "in" is 'layer' (default),
+// numericId, customId, unit, uuid, multipatch }] where "in" is 'layer' (default),
 // 'group' or 'truss' (nested in those objects' child lists), and
 // multipatch the uuid of the fixture this one copies.
 export function mvrScene(fixtures) {
@@ -100,7 +100,8 @@ export function mvrScene(fixtures) {
             </Addresses>
             <FixtureID>${escapeXml(f.id ?? '')}</FixtureID>
             <FixtureIDNumeric>${f.numericId ?? 0}</FixtureIDNumeric>
-            <UnitNumber>${f.unit ?? 0}</UnitNumber>${f.multipatch ? `
+            <UnitNumber>${f.unit ?? 0}</UnitNumber>${f.customId === undefined ? '' : `
+            <CustomId>${escapeXml(f.customId)}</CustomId>`}${f.multipatch ? `
             <Multipatch>${f.multipatch}</Multipatch>` : ''}
           </Fixture>`;
   const where = (place) => fixtures.filter((f) => (f.in ?? 'layer') === place).map(fixture).join('');

@@ -7,22 +7,29 @@ import { LIMITS, PatchError, childText, readXml } from './error.js';
 const SCENE = 'GeneralSceneDescription.xml';
 const fromUtf8 = new TextDecoder();
 
-// The channel count of each mode of a GDTF file, on its first DMX break:
+// A GDTF file's fixture type as its maker names it ("Testwerk Wash"),
+// and the channel count of each of its modes, on the first DMX break:
 // { channels } where the file gives it for certain, else { listed }, a
-// count to be confirmed. None where the file cannot be read.
-async function modeChannels(archive, gdtfFile, budget) {
+// count to be confirmed. No modes where the file cannot be read.
+async function readType(archive, gdtfFile, budget) {
+  const none = { name: '', modes: new Map() };
   const name = [gdtfFile, `${gdtfFile}.gdtf`].find((candidate) => archive.has(candidate));
-  if (!name) return new Map();
+  if (!name) return none;
   const gdtf = await openZip(await archive.read(name), name, budget);
-  if (!gdtf.has('description.xml')) return new Map();
+  if (!gdtf.has('description.xml')) return none;
   const description = readXml(fromUtf8.decode(await gdtf.read('description.xml')), `${name}/description.xml`);
+  const type = [...description.getElementsByTagName('FixtureType')][0];
+  const named = (attribute) => type?.getAttribute(attribute)?.trim() ?? '';
+  const model = named('LongName') || named('Name');
   const geometries = readGeometries(description);
   const modes = new Map();
   for (const mode of description.getElementsByTagName('DMXMode')) {
     const { count, certain } = footprint(mode, geometries);
     modes.set(mode.getAttribute('Name'), count > LIMITS.channels || !certain ? { listed: count } : { channels: count });
   }
-  return modes;
+  // A maker's name that its model repeats is said once.
+  const maker = named('Manufacturer');
+  return { name: model && maker && !model.startsWith(maker) ? `${maker} ${model}` : model || maker, modes };
 }
 
 // The fixture type's geometry trees: for each geometry by name, the top
@@ -108,7 +115,7 @@ export async function readMvr(blob, file) {
   const scene = readXml(fromUtf8.decode(await archive.read(SCENE)), SCENE);
   const all = scene.getElementsByTagName('Fixture');
   if (all.length > LIMITS.fixtures) throw new PatchError('tooManyFixtures', { file });
-  const types = new Map(); // GDTF file -> its modes' channel counts
+  const types = new Map(); // GDTF file -> its type's name and modes
   const fixtures = [];
   // A multipatch is a copy of its main fixture, which names its type and
   // mode: the main fixtures by uuid, and how many copies each has so far.
@@ -118,7 +125,7 @@ export async function readMvr(blob, file) {
     const main = byUuid.get(childText(fixture, 'Multipatch')) ?? null;
     const own = (name) => childText(fixture, name) || (main ? childText(main, name) : '');
     const gdtfFile = own('GDTFSpec');
-    if (!types.has(gdtfFile)) types.set(gdtfFile, gdtfFile ? await modeChannels(archive, gdtfFile, budget) : new Map());
+    if (!types.has(gdtfFile)) types.set(gdtfFile, gdtfFile ? await readType(archive, gdtfFile, budget) : { name: '', modes: new Map() });
     let address = '';
     for (const child of fixture.children) {
       if (child.localName !== 'Addresses') continue;
@@ -127,20 +134,28 @@ export async function readMvr(blob, file) {
       }
     }
     const name = fixture.getAttribute('name') || (main?.getAttribute('name') ?? '');
-    // FixtureIDNumeric where the fixture has no FixtureID; a copy without
-    // an ID of its own is its main fixture's, told apart.
-    const idOf = (element) => childText(element, 'FixtureID') || childText(element, 'FixtureIDNumeric').replace(/^0$/, '');
+    // FixtureIDNumeric, else CustomId, where the fixture has no FixtureID;
+    // 0 is none in each, as exporters write where a fixture has no ID. A
+    // copy without an ID of its own is its main fixture's, told apart.
+    const idOf = (element) => ['FixtureID', 'FixtureIDNumeric', 'CustomId']
+      .map((name) => childText(element, name)).find((id) => id !== '' && !/^0+$/.test(id)) ?? '';
     let id = idOf(fixture);
     if (!id && main && idOf(main)) {
       const seen = (copies.get(main) ?? 1) + 1;
       copies.set(main, seen);
       id = `${idOf(main)} (${seen})`;
     }
-    const mode = types.get(gdtfFile).get(own('GDTFMode'));
+    const type = types.get(gdtfFile);
+    const modeName = own('GDTFMode');
+    const mode = type.modes.get(modeName);
+    // The type as its GDTF file names it, with the mode, which sets the
+    // channels: the file's own name (Maker@Type@revision) only where it
+    // cannot be read.
+    const typeName = type.name ? `${type.name}${modeName ? ` (${modeName})` : ''}` : gdtfFile.replace(/\.gdtf$/i, '');
     const record = {
       id,
       name,
-      type: gdtfFile.replace(/\.gdtf$/i, '') || name,
+      type: typeName || name,
       address,
       channels: mode?.channels ?? 0,
       set: false,
@@ -155,7 +170,9 @@ export async function readMvr(blob, file) {
     if (x !== null) record.x = x;
     fixtures.push(record);
   }
-  return { fixtures };
+  // Said once for the file, not as each fixture's duplicate of the others.
+  const withoutId = fixtures.filter((record) => record.id === '').length;
+  return withoutId ? { fixtures, notes: [{ code: 'noIds', count: withoutId }] } : { fixtures };
 }
 
 // Where a fixture hangs: its layer, and the groups and trusses it sits in,

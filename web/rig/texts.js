@@ -10,6 +10,9 @@ const probleme = plural('Problem', 'Probleme');
 const projecteurs = plural('projecteur', 'projecteurs', true);
 const problemes = plural('problème', 'problèmes', true);
 
+// Line numbers, the first five.
+const listed = (lines) => `${lines.slice(0, 5).join(', ')}${lines.length > 5 ? ' …' : ''}`;
+
 // A place in the patch as consoles write it: universe.address, 1.017.
 const place = ({ universe, address }) => `${universe}.${String(address).padStart(3, '0')}`;
 
@@ -102,6 +105,11 @@ export const TEXTS = {
     confirmListed: (listed) => `Take ${listed}`,
     pastedAt: (when) => `Patch of ${when}`,
     update: 'Update',
+    // What a reader says of the file as a whole, after the rig it read.
+    readNote: {
+      mixed: ({ lines }) => `This file mixes UTF-8 and Windows-1252: ${lines.length === 1 ? 'line' : 'lines'} ${listed(lines)} read as Windows-1252; check ${lines.length === 1 ? 'its names' : 'their names'}.`,
+      noIds: ({ count }) => `${fixtures(count)} of this file ${count === 1 ? 'has' : 'have'} no ID.`,
+    },
     updated: ({ unchanged, moved, removed, added }) => `Updated: ${unchanged} unchanged, ${moved} moved, ${removed} removed, ${added} added.`,
     movedFrom: (at) => (at.address ? `moved from ${place(at)}` : 'newly patched'),
     removedTitle: 'Removed since the last patch',
@@ -237,6 +245,10 @@ export const TEXTS = {
     confirmListed: (listed) => `${listed} übernehmen`,
     pastedAt: (when) => `Patch vom ${when}`,
     update: 'Aktualisieren',
+    readNote: {
+      mixed: ({ lines }) => `Diese Datei mischt UTF-8 und Windows-1252: ${lines.length === 1 ? 'Zeile' : 'Zeilen'} ${listed(lines)} als Windows-1252 gelesen; bitte die Namen prüfen.`,
+      noIds: ({ count }) => `${geraete(count)} dieser Datei ${count === 1 ? 'hat' : 'haben'} keine ID.`,
+    },
     updated: ({ unchanged, moved, removed, added }) => `Aktualisiert: ${unchanged} unverändert, ${moved} verschoben, ${removed} entfernt, ${added} hinzugefügt.`,
     movedFrom: (at) => (at.address ? `verschoben von ${place(at)}` : 'neu gepatcht'),
     removedTitle: 'Seit dem letzten Patch entfernt',
@@ -371,6 +383,10 @@ export const TEXTS = {
     confirmListed: (listed) => `Prendre ${listed}`,
     pastedAt: (when) => `Patch du ${when}`,
     update: 'Mettre à jour',
+    readNote: {
+      mixed: ({ lines }) => `Ce fichier mêle UTF-8 et Windows-1252 : ${lines.length === 1 ? 'ligne' : 'lignes'} ${listed(lines)} lue${lines.length === 1 ? '' : 's'} en Windows-1252 ; vérifiez les noms.`,
+      noIds: ({ count }) => `${projecteurs(count)} de ce fichier ${count > 1 ? 'n’ont' : 'n’a'} pas d’ID.`,
+    },
     updated: ({ unchanged, moved, removed, added }) => `Mis à jour : ${unchanged} inchangés, ${moved} déplacés, ${removed} retirés, ${added} ajoutés.`,
     movedFrom: (at) => (at.address ? `déplacé depuis ${place(at)}` : 'nouvellement patché'),
     removedTitle: 'Retirés depuis le dernier patch',

@@ -426,13 +426,19 @@ async function OpenPatch(reading, name, file) {
   const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
   if (how === 'update') {
     await UpdateRig(fixtures, nextTicks, patchBanks);
-    return true;
+  } else {
+    // Where the patch says where its fixtures hang, the rig opens by position.
+    const next = { serial: newSerial(), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
+    await ReplaceRig(next, nextTicks, patchBanks);
+    announcer.textContent = [t().read_(fixtures.length, problems.length),
+      ...problems.slice(0, 5).map(ProblemText)].join(' ');
   }
-  // Where the patch says where its fixtures hang, the rig opens by position.
-  const next = { serial: newSerial(), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
-  await ReplaceRig(next, nextTicks, patchBanks);
-  announcer.textContent = [t().read_(fixtures.length, problems.length),
-    ...problems.slice(0, 5).map(ProblemText)].join(' ');
+  // What the reader says of the file, in sight until the next patch.
+  const said = (patch.notes ?? []).map((note) => t().readNote[note.code](note));
+  if (said.length) {
+    updateStatus.textContent = [updateStatus.textContent, ...said].filter(Boolean).join(' ');
+    announcer.textContent = [announcer.textContent, ...said].join(' ');
+  }
   return true;
 }
 
