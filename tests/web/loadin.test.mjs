@@ -70,7 +70,9 @@ for (const engine of ENGINES) {
       // Kept on the device at once: so after a reload with no network.
       await site.server.close();
       await page.reload();
-      await page.waitFor(() => !document.getElementById('Rig')?.hidden && document.querySelector('#RigTable tbody tr'));
+      // Tapped once the calculator has gone: until then, the change over
+      // still focuses and scrolls to the top, and a tap aimed below misses.
+      await page.waitFor(rigShown);
       assert.deepEqual(await rigState(page), updated);
       // Cleared, the list of the removed is gone, and stays gone.
       await page.tap('#ClearRemoved');
