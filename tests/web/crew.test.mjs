@@ -113,9 +113,7 @@ for (const engine of ENGINES) {
         await second.goto(`${server.url}#rig`);
         await second.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 4);
         assert.deepEqual(await ticked(second), [false, true, false, true]);
-        // (The language chosen last may be lost with a killed browser's storage; the ticks are not.)
-        await second.evaluate(() => document.querySelector('#Rig .languages button[lang=en]').click());
-        await second.waitFor(() => document.documentElement.lang === 'en');
+        assert.equal(await second.evaluate(() => document.documentElement.lang), 'en');
       }
     });
 

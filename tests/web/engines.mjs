@@ -43,10 +43,13 @@ async function closeLettingGo(tab, next) {
   }
 }
 
-// openPage(engine, { width, height, dark, profile }): a browser with one
-// page; a fresh profile, or the folder given (which is then left in place,
-// for the browser to be started again on it).
-export async function openPage(engine, { width = PHONE.width, height = PHONE.height, dark = false, profile: kept } = {}) {
+// openPage(engine, { width, height, dark, profile, language }): a browser
+// with one page; a fresh profile, or the folder given (which is then left in
+// place, for the browser to be started again on it); the languages it asks
+// pages for set to the one given ('fr'), else as it finds them. (WebKitGTK
+// takes them from the system's locale, of which a test machine may have
+// none but C: it is given none.)
+export async function openPage(engine, { width = PHONE.width, height = PHONE.height, dark = false, profile: kept, language } = {}) {
   if (engine === 'webkit') return openWebKit({ width, height, dark });
   const profile = kept ?? await mkdtemp(join(tmpdir(), `dipswitch-${engine}-`));
   const browser = await puppeteer.launch(engine === 'chromium'
@@ -57,7 +60,7 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
       // This machine has no way out: Chromium's own connections stay off.
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
         '--disable-component-update', '--disable-sync', '--no-first-run',
-        '--disable-features=Translate,MediaRouter,OptimizationHints'],
+        '--disable-features=Translate,MediaRouter,OptimizationHints', ...(language ? [`--accept-lang=${language}`] : [])],
     }
     : {
       browser: 'firefox',
@@ -66,6 +69,7 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
       extraPrefsFirefox: {
         'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
         'dom.serviceWorkers.testing.enabled': true,
+        ...(language ? { 'intl.accept_languages': language } : {}),
       },
     });
   let page;

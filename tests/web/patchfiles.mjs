@@ -84,7 +84,7 @@ export function gdtf(name, modes, padding = 0) {
 }
 
 // An MVR file's scene: fixtures [{ name, id, gdtfFile, mode, address, in,
-// numericId, customId, unit, uuid, multipatch }] where "in" is 'layer' (default),
+// numericId, customId, unit, x, uuid, multipatch }] where "in" is 'layer' (default),
 // 'group' or 'truss' (nested in those objects' child lists), and
 // multipatch the uuid of the fixture this one copies.
 export function mvrScene(fixtures) {
@@ -92,7 +92,7 @@ export function mvrScene(fixtures) {
   const nextUuid = () => `00000000-0000-0000-0000-${String(++uuid).padStart(12, '0')}`;
   const fixture = (f) => `
           <Fixture name="${escapeXml(f.name)}" uuid="${f.uuid ?? nextUuid()}">
-            <Matrix>{1,0,0}{0,1,0}{0,0,1}{0,0,0}</Matrix>
+            <Matrix>{1,0,0}{0,1,0}{0,0,1}{${f.x ?? 0},0,0}</Matrix>
             <GDTFSpec>${escapeXml(f.gdtfFile)}</GDTFSpec>
             <GDTFMode>${escapeXml(f.mode)}</GDTFMode>
             <Addresses>${f.address === undefined ? '' : `

@@ -475,7 +475,7 @@ for (const engine of ENGINES) {
     });
   }
 
-  test(`${engine}: ticks kept when the browser is killed and started again`, async () => {
+  test(`${engine}: ticks and the language chosen kept when the browser is killed right after, and started again`, async () => {
     const profile = await mkdtemp(join(tmpdir(), `dipswitch-${engine}-kept-`));
     const server = await serve(SITE);
     let page = await openPage(engine, { profile });
@@ -485,12 +485,15 @@ for (const engine of ENGINES) {
       await paste(page, CSV_RIG);
       await page.evaluate(() => document.querySelectorAll('#RigTable tbody input')[2].click());
       await page.waitFor(() => document.getElementById('RigSummary').textContent.endsWith(' 1 gesetzt'));
+      await page.evaluate(() => document.querySelector('#Rig .languages button[lang=fr]').click());
+      await page.waitFor(() => document.documentElement.lang === 'fr');
       await page.kill();
       page = await openPage(engine, { profile });
       await page.goto(`${server.url}#rig`);
       await page.waitFor(rigShown);
       await page.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 5);
       assert.deepEqual((await readRig(page)).map((fixture) => fixture[6]), [false, false, true, false, false]);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
     } finally {
       await page.close();
       await server.close();

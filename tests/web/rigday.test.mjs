@@ -4,13 +4,17 @@
 // walk, function switches named as such, fixtures added by hand and where
 // they went, the order by position, a CSV whose types disagree on a bank,
 // the CSV's word for a switch bank that cannot set an address, the sheet's
-// ticks, and the rig's language buttons at its top.
+// ticks, and the rig's language buttons at its top. And what slowed a crew:
+// switch banks wider than the phone, a bank the walk did not name, bare unit
+// numbers, a walk that zigzags along a truss, an X the CSV wrote as text, a
+// link that opened on the patch tools and in the page's first language.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { ENGINES } from './engines.mjs';
+import { deflateSync } from 'node:zlib';
+import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
 import {
-  announced, catchDownloads, chooseOrder, openRig, paste, readRig, setBank, takeDownload, takeMessage, tapTool,
+  announced, catchDownloads, chooseOrder, openRig, paste, readRig, rigShown, setBank, sharedLink, takeDownload, takeMessage, tapTool,
 } from './rigpage.mjs';
 
 // 300 fixtures of two types: the list builds a hundred rows at a time.
@@ -22,6 +26,10 @@ const walkText = (page) => page.evaluate(() => ({
   type: document.getElementById('WalkType').textContent,
   status: document.getElementById('WalkStatus').textContent,
 }));
+const setLanguage = async (page, lang) => {
+  await page.tap(`#Rig .languages button[lang=${lang}]`);
+  await page.waitFor((lang) => document.documentElement.lang === lang, lang);
+};
 const walkTo = async (page, button, fixture) => {
   await page.tap(button);
   if (fixture) await page.waitFor((fixture) => document.getElementById('WalkFixture').textContent === fixture, fixture);
@@ -107,6 +115,118 @@ for (const engine of ENGINES) {
           'Fixture 1 of 1: 1 Wash 1, universe 1, address 7: S1 S2 S3 ON, the others of S1–S9 OFF; S10 is a function switch');
         await page.tap('#WalkClose');
       });
+
+      test('the switch banks stay within the screen\'s width, however long a type\'s name', async () => {
+        await paste(page, 'ID,Name,Type,Address,Channels\n1,Wash 1,Robe Robin MMX WashBeam (Mode 1 extended),1,16\n');
+        const beyond = await page.evaluate((width) => {
+          document.getElementById('Banks').open = true;
+          const past = [...document.querySelectorAll('#Banks, #Banks *')].filter((element) => element.getBoundingClientRect().right > width)
+            .map((element) => element.localName);
+          document.getElementById('Banks').open = false;
+          return { scrolls: document.documentElement.scrollWidth > width, past };
+        }, width);
+        assert.deepEqual(beyond, { scrolls: false, past: [] });
+      });
+
+      test('the walk names a bank that is not the plain one, on the screen and in what it says', async () => {
+        await paste(page, 'ID,Name,Type,Address,Channels\n1,Par 1,Par,17,1\n2,Rev 1,Rev,17,1\n3,Dim 1,Dim,17,1\n4,Down 1,Down,17,1\n');
+        await setBank(page, 'Rev', { reversed: true });
+        await setBank(page, 'Dim', { first: 4, reversed: true, lessOne: true, step: 4 });
+        await setBank(page, 'Down', { nine: true, down: true });
+        await page.tap('#WalkOpen');
+        const seen = [];
+        for (const fixture of ['1 Par 1', '2 Rev 1', '3 Dim 1', '4 Down 1']) {
+          if (seen.length) await walkTo(page, '#WalkNext', fixture);
+          else await page.waitFor((fixture) => document.getElementById('WalkFixture').textContent === fixture, fixture);
+          const said = await announced(page);
+          seen.push([fixture, await page.evaluate(() => document.getElementById('WalkBank').textContent), said.slice(said.indexOf(' OFF') + 4)]);
+        }
+        assert.deepEqual(seen, [
+          ['1 Par 1', '', ''],
+          ['2 Rev 1', 'Switch bank: reversed', '. Switch bank: reversed'],
+          ['3 Dim 1', 'Switch bank: S4–S10, reversed, address − 1, step 4', '; S1–S3 are function switches. Switch bank: reversed, address − 1, step 4'],
+          ['4 Down 1', 'Switch bank: S1–S9, ON down', '; S10 is a function switch. Switch bank: ON down'],
+        ]);
+        await page.tap('#WalkClose');
+      });
+
+      test('within a position the walk goes by unit where units are the position\'s own each, else along the x; a unit is named as one', async () => {
+        // Truss Lights' two sections number their lamps 1 and 2 each.
+        await paste(page, 'ID,Name,Universe,Address,Channels,Position,Unit Number,X\n11,A,1,1,1,Truss Lights,1,-3000\n'
+          + '16,B,1,2,1,Truss Lights,1,1000\n12,C,1,3,1,Truss Lights,2,-2000\n17,D,1,4,1,Truss Lights,2,2000\n'
+          + '21,E,1,5,1,Pipe,2,-500\n22,F,1,6,1,Pipe,1,500\n26,G,3,1,1,,26,\n');
+        await chooseOrder(page, 'position');
+        assert.deepEqual((await readRig(page)).map((row) => [row[0], row[7]]), [['11', 'Truss Lights · Unit 1'], ['12', 'Truss Lights · Unit 2'],
+          ['16', 'Truss Lights · Unit 1'], ['17', 'Truss Lights · Unit 2'], ['22', 'Pipe · Unit 1'], ['21', 'Pipe · Unit 2'], ['26', 'Unit 26']]);
+        await page.tap('#WalkOpen');
+        await page.evaluate(() => { document.getElementById('WalkJump').value = '26'; document.getElementById('WalkJump').focus(); });
+        await page.press('Enter');
+        await page.waitFor(() => document.getElementById('WalkFixture').textContent === '26 G');
+        assert.equal(await page.evaluate(() => document.getElementById('WalkPlace').textContent), 'Unit 26 — Universe 3 · Address 1');
+        await page.tap('#WalkClose');
+        await page.evaluate(() => { window.print = () => { window.printed = true; }; });
+        await tapTool(page, '#RigPrint');
+        await page.waitFor(() => window.printed && document.getElementById('Sheet'));
+        assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#Sheet td.name')].map((cell) => cell.textContent).slice(-2)),
+          ['E · Pipe · Unit 2', 'G · Unit 26']);
+      });
+
+      test('the CSV writes numbers as numbers, a negative X too; a text a spreadsheet would run stays guarded', async () => {
+        await paste(page, 'ID,Name,Type,Universe,Address,Channels,Position,X\n1,-Spot,Spot,2,5,4,Truss,-6670.87305\n');
+        await catchDownloads(page);
+        await tapTool(page, '#RigCsv');
+        const { text } = await takeDownload(page);
+        assert.equal(text.slice(1).split('\r\n')[1], '1,"\'-Spot",Spot,2,5,4,Truss,,-6670.87305,S1-S10,S1 S3,');
+      });
+
+      test('a link opens on the job, in the language it was made in where the phone chose none; a phone\'s own choice stays', async () => {
+        await paste(page, 'ID,Name,Address,Channels\n1,Spot 1,1,16\n2,Spot 2,17,16\n');
+        await setLanguage(page, 'fr');
+        const link = await sharedLink(page);
+        await setLanguage(page, 'en');
+        const phone = await openPage(engine, { width, height });
+        try {
+          await phone.goto(link);
+          await phone.waitFor(rigShown);
+          await phone.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 2);
+          const opened = () => phone.evaluate(() => ({
+            lang: document.documentElement.lang,
+            folded: document.getElementById('PatchTools').hidden && document.getElementById('HandOnTools').hidden,
+            // The job right under the language buttons, in the first screen.
+            job: document.getElementById('Job').getBoundingClientRect().top
+              - document.querySelector('#Rig .languages').getBoundingClientRect().bottom < 40,
+          }));
+          assert.deepEqual(await opened(), { lang: 'fr', folded: true, job: true });
+          // Chosen on the phone, German stays, the link opened again and after a reload.
+          await setLanguage(phone, 'de');
+          await phone.goto(link);
+          await phone.waitFor(rigShown);
+          await phone.waitFor(() => document.getElementById('RigAnnouncer').textContent !== '');
+          await phone.reload();
+          await phone.waitFor(rigShown);
+          assert.deepEqual(await opened(), { lang: 'de', folded: true, job: true });
+        } finally {
+          await phone.close();
+        }
+      });
+
+      // (WebKitGTK takes its languages from a locale the machine may not have.)
+      if (engine !== 'webkit') {
+        test('a link made before links carried their language opens in the phone\'s own, where it is one of the three', async () => {
+          const data = deflateSync(JSON.stringify([2, 'Old', ['Spot'], [0], [['1', 'Spot 1', 0, 1, 1, 16]], [], 'Rig-ID_2'])).toString('base64url');
+          for (const [own, shown] of [['fr', 'fr'], ['it', 'de']]) {
+            const phone = await openPage(engine, { width, height, language: own });
+            try {
+              await phone.goto(`${site.server.url}#rig=${data}`);
+              await phone.waitFor(rigShown);
+              await phone.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length === 1);
+              assert.equal(await phone.evaluate(() => document.documentElement.lang), shown, own);
+            } finally {
+              await phone.close();
+            }
+          }
+        });
+      }
 
       test('fixtures added by hand: from the address asked, on free channels, and where each went is said', async () => {
         await paste(page, 'ID,Name,Address,Channels\n1,Spot 1,1,16\n2,Spot 2,17,16\n');

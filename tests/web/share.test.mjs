@@ -181,10 +181,10 @@ describe('a link read without a page', () => {
   const SwitchBankDimmer = 3 << 4 | 8 | 2 | 3 << 12; // S4-S10 reversed, address - 1, step 4
 
   test('carries the rig whole: fixtures, switch banks and ticks', async () => {
-    const link = await rigLink(RIG, new Set([1]), BANK_FLAGS);
+    const link = await rigLink(RIG, new Set([1]), BANK_FLAGS, 'en');
     assert.ok(link.startsWith('https://crew.example/dipswitch/#rig='), link);
     assert.deepEqual(await readRigLink(dataOf(link)), {
-      rig: RIG, ticks: [1], banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]),
+      rig: RIG, ticks: [1], banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]), lang: 'en',
     });
   });
 
@@ -199,7 +199,7 @@ describe('a link read without a page', () => {
         { id: '3', name: 'Par', type: 'Par', universe: 1, address: 33, channels: 1 },
       ],
     };
-    const { rig } = await readRigLink(dataOf(await rigLink(placed, new Set(), new Map([['Spot', SwitchBankDimmer]]))));
+    const { rig } = await readRigLink(dataOf(await rigLink(placed, new Set(), new Map([['Spot', SwitchBankDimmer]]), 'fr')));
     assert.deepEqual(rig, placed);
     for (const [name, value] of [
       ['a position that is no text', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1, 5, '', null]], [], 1]],
@@ -209,16 +209,23 @@ describe('a link read without a page', () => {
     ]) await assert.rejects(readRigLink(packed(value)), LinkError, name);
   });
 
-  test('a link of the layout before rig IDs still opens, as a rig of its own', async () => {
+  test('links of the layouts before still open: before rig IDs, as a rig of its own; before languages, in none', async () => {
     assert.deepEqual((await readRigLink(packed([1, 'x', ['T'], [0], rows, []]))).rig,
       { name: 'x', fixtures: [{ id: '1', name: 'Spot 1', type: 'T', universe: 1, address: 1, channels: 16 }] });
-    await assert.rejects(readRigLink(packed([2, 'x', ['T'], [0], rows, [], 'no rig ID'])), LinkError);
+    const before = await readRigLink(packed([2, 'x', ['T'], [0], rows, [], 'Rig-ID_2']));
+    assert.deepEqual([before.rig.id, before.lang], ['Rig-ID_2', undefined]);
+    for (const [name, value] of [
+      ['a rig ID that is none', [2, 'x', ['T'], [0], rows, [], 'no rig ID']],
+      ['a language the page has not', [3, 'x', ['T'], [0], rows, [], 'Rig-ID_2', 'it']],
+      ['no language', [3, 'x', ['T'], [0], rows, [], 'Rig-ID_2']],
+      ['a layout to come', [4, 'x', ['T'], [0], rows, [], 'Rig-ID_2', 'en']],
+    ]) await assert.rejects(readRigLink(packed(value)), LinkError, name);
   });
 
   test('76 fixtures of 5 types fit one QR code at level M; 500 do not', async () => {
     const { encode } = await import('../../web/node_modules/uqr/dist/index.mjs');
     for (const [count, fits] of [[76, true], [500, false]]) {
-      const link = await rigLink(mvrRig(count), new Set([0, 5, 9]), new Map([[MVR_TYPES[0][1], 1]]));
+      const link = await rigLink(mvrRig(count), new Set([0, 5, 9]), new Map([[MVR_TYPES[0][1], 1]]), 'de');
       const coded = () => encode(link, { ecc: 'M' });
       if (fits) assert.ok(coded().version <= 40, `${count}: ${link.length} bytes`);
       else assert.throws(coded, /too long/i, `${count}: ${link.length} bytes`);
@@ -226,7 +233,7 @@ describe('a link read without a page', () => {
   });
 
   test('a link that cannot be read is refused', async () => {
-    const good = dataOf(await rigLink(RIG, new Set([0]), BANK_FLAGS));
+    const good = dataOf(await rigLink(RIG, new Set([0]), BANK_FLAGS, 'en'));
     const altered = `${good.slice(0, 20)}${good[20] === 'A' ? 'B' : 'A'}${good.slice(21)}`;
     const DAMAGED = [
       ['cut short', good.slice(0, -12)],
@@ -304,14 +311,14 @@ for (const engine of ENGINES) {
         // A damaged link says so and changes nothing.
         await other.evaluate((to) => { location.href = to; }, link.slice(0, -12));
         await other.waitFor(() => document.getElementById('MessageBox').open);
-        assert.equal(await takeMessage(other), // a new browser's page speaks German
-          'Das Rig dieses Links kann nicht gelesen werden: Der Link ist abgeschnitten oder verändert. Nichts wurde geändert.');
+        assert.equal(await takeMessage(other), // in the language of the rig's link, this browser having none of its own
+          'This link’s rig cannot be read: the link is cut short or altered. Nothing was changed.');
         assert.deepEqual(await readRig(other), shown);
         // So does one whose switch bank is none the rules know (S1-S9 said twice).
         const noBank = deflateSync(JSON.stringify([1, 'x', ['T'], [1 | 9 << 8], [['1', 'Spot 1', 0, 1, 1, 16]], []]));
         await other.evaluate((to) => { location.href = to; }, `${link.slice(0, link.indexOf('#'))}#rig=${noBank.toString('base64url')}`);
         await other.waitFor(() => document.getElementById('MessageBox').open);
-        assert.match(await takeMessage(other), /^Das Rig dieses Links kann nicht gelesen werden/);
+        assert.match(await takeMessage(other), /^This link’s rig cannot be read/);
         assert.deepEqual(await readRig(other), shown);
       } finally {
         await other.close();
@@ -441,6 +448,23 @@ for (const engine of ENGINES) {
           const row = new RegExp(`^\\s*${101 + i}\\s+Spot ${i + 1}\\s+${1 + Math.floor(i / 32)}\\s+${1 + (i % 32) * 16}\\s`, 'm');
           assert.equal(pages.filter((text) => row.test(text)).length, 1, `${format}: fixture ${101 + i}`);
         }
+      }
+    });
+
+    test('the first page is filled, on A4 and on Letter: no further row would fit below its last, however its names wrap', async () => {
+      // Every third name with a long position, wrapping to three lines.
+      await paste(page, `ID,Name,Universe,Address,Channels,Position\n${Array.from({ length: 60 }, (_, i) =>
+        `${101 + i},Spot ${i + 1},1,${1 + i * 8},8,${i % 3 ? '' : 'Front of house truss, stage left side, upper'}`).join('\n')}\n`);
+      const MM = 72 / 25.4;
+      for (const format of ['A4', 'Letter']) {
+        const pdf = join(folder, `filled-${format}.pdf`);
+        await printSheet(page, pdf, { format });
+        // The lowest text of page 1 (a switch's number, or a name's last line): the last row's foot.
+        const words = run('pdftotext', ['-bbox', '-f', '1', '-l', '1', pdf, '-']);
+        const lowest = Math.max(...[...words.matchAll(/yMax="([\d.]+)"/g)].map(([, y]) => Number(y)));
+        const left = (PAPER[format][1] - 12 * MM - lowest) / MM;
+        // A row is 9 mm at the least; A4 is 18 mm taller than the Letter page the sheet fills.
+        assert.ok(left < 9 + 2 + (format === 'A4' ? 18 : 0), `${format}: ${left.toFixed(1)} mm left below the last row of page 1`);
       }
     });
 

@@ -4,8 +4,10 @@
 import { FORMULA_START, LIMITS } from '../readers/error.js';
 
 // The link's layout: 2 is 1 with the rig's own ID last, which the crew's
-// phones share so that their ticks merge. A link of another is refused.
-const FORMAT = 2;
+// phones share so that their ticks merge; 3 is 2 with the language it was
+// made in after the ID. A link of another is refused.
+const FORMAT = 3;
+const LINK_LANGUAGES = ['en', 'de', 'fr'];
 export const LINK_MARK = '#rig=';
 export const TICKS_MARK = '#ticks=';
 const RIG_ID = /^[A-Za-z0-9_-]{8}$/;
@@ -17,7 +19,7 @@ export class LinkError extends Error {}
 // The rig as compact JSON: types once, fixtures as rows that refer to them.
 // Where the rig knows where its fixtures hang, each row carries position,
 // unit and x too, and the rig its order.
-function packRig(rig, ticks, banks) {
+function packRig(rig, ticks, banks, lang) {
   const types = [...new Set(rig.fixtures.map((fixture) => fixture.type))];
   const typeIndex = new Map(types.map((type, i) => [type, i]));
   const placed = rig.fixtures.some((f) => f.position || f.unit || f.x !== undefined);
@@ -25,7 +27,7 @@ function packRig(rig, ticks, banks) {
     rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels,
       ...(placed ? [f.position ?? '', f.unit ?? '', f.x ?? null] : [])]),
     [...ticks].sort((a, b) => a - b)];
-  return JSON.stringify([...packed, ...(placed ? [rig.sortBy === 'position' ? 1 : 0] : []), rig.id]);
+  return JSON.stringify([...packed, ...(placed ? [rig.sortBy === 'position' ? 1 : 0] : []), rig.id, lang]);
 }
 
 const isInteger = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
@@ -44,11 +46,13 @@ function unpackRig(text) {
     throw new LinkError();
   }
   // A link of layout 1 has no rig ID: the rig it opens is given one anew.
-  const id = packed?.[0] === FORMAT && Array.isArray(packed) ? packed.pop() : undefined;
+  const lang = packed?.[0] === FORMAT && Array.isArray(packed) ? packed.pop() : undefined;
+  if (lang !== undefined && !LINK_LANGUAGES.includes(lang)) throw new LinkError();
+  const id = packed?.[0] >= 2 && Array.isArray(packed) ? packed.pop() : undefined;
   if (id !== undefined && !(typeof id === 'string' && RIG_ID.test(id))) throw new LinkError();
   const [format, name, types, flags, rows, ticked, byPosition] = Array.isArray(packed) ? packed : [];
   const placed = packed?.length === 7;
-  const valid = (format === FORMAT || format === 1) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
+  const valid = [1, 2, FORMAT].includes(format) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
     && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
@@ -74,6 +78,7 @@ function unpackRig(text) {
     },
     ticks: ticked,
     banks: new Map(types.map((type, i) => [type, flags[i]])),
+    ...(lang ? { lang } : {}),
   };
 }
 
@@ -113,8 +118,8 @@ function fromBase64url(text) {
 
 // The link to this page that carries the rig. zlib's format, not raw
 // deflate: its checksum tells an altered link from a rig.
-export async function rigLink(rig, ticks, banks) {
-  const packed = new TextEncoder().encode(packRig(rig, ticks, banks));
+export async function rigLink(rig, ticks, banks, lang) {
+  const packed = new TextEncoder().encode(packRig(rig, ticks, banks, lang));
   // What the reader would refuse is said now, not on the crew's phone.
   if (packed.length > LIMITS.textBytes) throw new LinkError();
   return pageLink(LINK_MARK, await linkData(packed));
@@ -134,7 +139,8 @@ export async function readLinkData(data) {
 }
 export const pageLink = (mark, data) => `${location.origin}${location.pathname}${location.search}${mark}${data}`;
 
-// The rig a link's fragment data carries: { rig: { id, name, fixtures }, ticks, banks }.
+// The rig a link's fragment data carries: { rig: { id, name, fixtures },
+// ticks, banks, lang (where the link says) }.
 export async function readRigLink(data) {
   let text;
   try {
@@ -175,8 +181,10 @@ export function qrSvg(modules, size) {
 
 // A field as RFC 4180 quotes it where it must. A name from someone else's
 // patch that a spreadsheet would run as a formula is written after an
-// apostrophe, quoted, so that it opens as text.
+// apostrophe, quoted, so that it opens as text. A number is no formula: a
+// negative X stays a number in the spreadsheet.
 const csvField = (value) => {
+  if (typeof value === 'number') return String(value);
   const guarded = FORMULA_START.test(value);
   const text = guarded ? `'${value}` : value;
   return guarded || /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
@@ -195,7 +203,7 @@ export function rigCsv(rows) {
     const switches = !patched ? '' : on === null ? CANNOT_SET : on.map((s) => `S${s}`).join(' ');
     lines.push([fixture.id, fixture.name, fixture.type, patched ? fixture.universe : '', patched ? fixture.address : '',
       fixture.channels || '', fixture.position ?? '', fixture.unit ?? '', fixture.x ?? '', bank, switches,
-      set ? 'yes' : ''].map(String));
+      set ? 'yes' : ''].map((field) => (typeof field === 'number' && Number.isFinite(field) ? field : String(field))));
   }
   return `\ufeff${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
 }

@@ -14,8 +14,9 @@ await new Promise((resolve, reject) => {
 });
 
 // Heights in mm, as sheet.css sets them. A page holds what fits in the
-// height of a Letter page less its margins, so A4 (taller) holds as much.
-const PAGE = 235;
+// height of a Letter page (279.4 mm) less its margins and 2 mm to spare, so
+// A4 (taller) holds as much.
+const PAGE = 253;
 const HEADER = 16;
 const QR_HEADER = 44;
 const QR_SIZE = '40mm';
@@ -24,13 +25,22 @@ const ROW = 9;
 const HEADING = 9;
 const LINE = 5;
 // A name and position wraps, never cut short: its row grows by a line of
-// 3.8 mm for every NAME_CHARS characters past two lines, as counted here
-// (fewer than the narrowest letters fit, so the count errs long). A line
-// of the problems wraps likewise at LINE_CHARS.
+// 3.8 mm for each line past two. Lines are counted by laying the texts out
+// in the sheet's font at their column's width on A4 (the narrower paper),
+// with the fonts this browser prints with; a line of the problems likewise.
 const NAME_LINE = 3.8;
-const NAME_CHARS = 18;
-const LINE_CHARS = 70;
-const linesOf = (text, perLine) => Math.max(1, Math.ceil(text.length / perLine));
+const NAME_WIDTH = 37; // 186 mm of A4 less the other columns and padding
+const LINE_WIDTH = 181;
+function linesOf(texts, width, className) {
+  const ruler = make('div', { className: `sheet-ruler ${className}` });
+  ruler.style.width = `${width}mm`;
+  const lines = ['x', ...texts].map((text) => make('div', {}, text));
+  ruler.append(...lines);
+  document.body.append(ruler);
+  const [one, ...heights] = lines.map((line) => line.getBoundingClientRect().height);
+  ruler.remove();
+  return heights.map((height) => Math.max(1, Math.round(height / one)));
+}
 const SWITCH_COUNT = 10;
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -85,10 +95,12 @@ export function buildSheet(rig, qr, qrSvg) {
     room = PAGE - (first ? QR_HEADER : HEADER);
     body = null;
   };
-  for (const i of rig.order) {
+  const names = rig.order.map((i) => [rig.fixtures[i].name, rig.positionOf(rig.fixtures[i])].filter(Boolean).join(' · '));
+  const nameLines = linesOf(names, NAME_WIDTH, 'name');
+  rig.order.forEach((i, at) => {
     const fixture = rig.fixtures[i];
-    const named = [fixture.name, rig.positionOf(fixture)].filter(Boolean).join(' · ');
-    const height = Math.max(ROW, linesOf(named, NAME_CHARS) * NAME_LINE + 1.5);
+    const named = names[at];
+    const height = Math.max(ROW, nameLines[at] * NAME_LINE + 1.5);
     if (!page || room < height + (body ? 0 : HEAD)) newPage();
     if (!body) {
       room -= HEAD;
@@ -108,7 +120,7 @@ export function buildSheet(rig, qr, qrSvg) {
       make('td', {}, on ? drawSwitches(on, bank) : texts.cannotSet),
       // Ticked already where it is set: the sheet shows the rig as it stands.
       make('td', {}, make('span', { className: 'box' }, rig.isSet(i) ? '✓' : ''))));
-  }
+  });
   // The problems and the fixtures not patched, line by line across pages.
   for (const [title, lines] of [[texts.problems, rig.problems.length ? rig.problems : [texts.noProblems]],
     [texts.notPatched, rig.notPatched]]) {
@@ -117,8 +129,9 @@ export function buildSheet(rig, qr, qrSvg) {
     room -= HEADING;
     page.append(make('h2', {}, title));
     let list = null;
-    for (const line of lines) {
-      const height = linesOf(line, LINE_CHARS) * LINE;
+    const counted = linesOf(lines, LINE_WIDTH, 'line');
+    for (const [at, line] of lines.entries()) {
+      const height = counted[at] * LINE;
       if (room < height) newPage();
       if (!list || list.parentNode !== page) page.append(list = make('ul'));
       room -= height;

@@ -2,8 +2,8 @@
 // record of its own (so two tabs that tick different fixtures never write
 // over each other), each fixture type's switch bank, kept across rigs, and
 // the log of the rig's changes made here or learned from the crew's phones
-// (each under the rig's ID and the fixture's key). Every write waits until
-// the browser says it is on disk.
+// (each under the rig's ID and the fixture's key), and the language chosen
+// in the rig. Every write waits until the browser says it is on disk.
 const DATABASE = 'dipswitch-rig';
 const STRICT = { durability: 'strict' };
 
@@ -27,10 +27,12 @@ export async function openRigStore() {
 
   return {
     // { rig: { serial, id, name, fixtures }, ticks: Set of indexes, banks:
-    // Map type -> flags, log: Map fixture key -> { set, time } }
+    // Map type -> flags, log: Map fixture key -> { set, time }, language:
+    // 'en', 'de', 'fr' or null }
     async load() {
       const transaction = db.transaction(['rig', 'ticks', 'banks', 'log']);
       const rig = await done(transaction.objectStore('rig').get('current'));
+      const language = await done(transaction.objectStore('rig').get('language'));
       const tickKeys = await done(transaction.objectStore('ticks').getAllKeys());
       const bankKeys = await done(transaction.objectStore('banks').getAllKeys());
       const bankFlags = await done(transaction.objectStore('banks').getAll());
@@ -41,6 +43,7 @@ export async function openRigStore() {
         ticks: new Set(tickKeys.filter(([serial]) => serial === rig?.serial).map(([, index]) => index)),
         banks: new Map(bankKeys.map((type, i) => [type, bankFlags[i]])),
         log: new Map(logKeys.flatMap(([id, key], i) => (id === rig?.id ? [[key, logEntries[i]]] : []))),
+        language: language ?? null,
       };
     },
     // The rig and its ticks (and switch banks, where they come with it)
@@ -77,6 +80,12 @@ export async function openRigStore() {
         else store.delete([rig.serial, index]);
       }
       for (const [key, entry] of learned) transaction.objectStore('log').put(entry, [rig.id, key]);
+      return committed(transaction);
+    },
+    // Kept beside the rig, not with it: a new rig keeps the language.
+    keepLanguage(language) {
+      const transaction = db.transaction('rig', 'readwrite', STRICT);
+      transaction.objectStore('rig').put(language, 'language');
       return committed(transaction);
     },
     setBank(type, flags) {

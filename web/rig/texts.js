@@ -10,6 +10,15 @@ const probleme = plural('Problem', 'Probleme');
 const projecteurs = plural('projecteur', 'projecteurs', true);
 const problemes = plural('problème', 'problèmes', true);
 
+// A switch bank by what sets it apart from the plain one (ten switches,
+// S1 the lowest, ON up), for the walk: '' for the plain one. Spoken, without
+// its run of switches, which what is said of the switches names already.
+const walkBank = (label, { reversed, lessOne, step, onDown }) => (bank, spoken = false) => {
+  const named = [!spoken && (bank.first !== 1 || bank.last !== 10) && `S${bank.first}–S${bank.last}`, bank.reversed && reversed,
+    bank.lessOne && lessOne, bank.step > 1 && step(bank.step), bank.onDown && onDown].filter(Boolean).join(', ');
+  return named && `${label}${named}`;
+};
+
 // Line numbers, the first five.
 const listed = (lines) => `${lines.slice(0, 5).join(', ')}${lines.length > 5 ? ' …' : ''}`;
 
@@ -42,6 +51,8 @@ export const TEXTS = {
     channels: 'Channels',
     universe: 'Universe',
     address: 'Address',
+    unit: 'Unit',
+    walkBank: walkBank('Switch bank: ', { reversed: 'reversed', lessOne: 'address − 1', step: (n) => `step ${n}`, onDown: 'ON down' }),
     fromAddress: 'From address',
     gap: 'Gap',
     add: 'Add',
@@ -181,6 +192,8 @@ export const TEXTS = {
     channels: 'Kanäle',
     universe: 'Universum',
     address: 'Adresse',
+    unit: 'Einheit',
+    walkBank: walkBank('Schalterbank: ', { reversed: 'umgekehrt', lessOne: 'Adresse − 1', step: (n) => `Schritt ${n}`, onDown: 'ON unten' }),
     fromAddress: 'Ab Adresse',
     gap: 'Abstand',
     add: 'Hinzufügen',
@@ -320,6 +333,8 @@ export const TEXTS = {
     channels: 'Canaux',
     universe: 'Univers',
     address: 'Adresse',
+    unit: 'Unité',
+    walkBank: walkBank('Bloc : ', { reversed: 'inversé', lessOne: 'adresse − 1', step: (n) => `pas de ${n}`, onDown: 'ON en bas' }),
     fromAddress: 'À partir de l’adresse',
     gap: 'Écart',
     add: 'Ajouter',

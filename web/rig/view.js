@@ -116,7 +116,7 @@ let toolsShown = { patch: false, handOn: false }; // with a rig; without one bot
 const parts = {
   core, current: () => rig, fixtures: () => rig?.fixtures ?? [], order: () => order, ticks: () => ticks, notes: () => notes,
   texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), switchesOf: (fixture) => switchesOf(fixture),
-  lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf,
+  lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf: (fixture) => positionOf(fixture, t()),
   problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set),
   announce: (text) => { announcer.textContent = text; },
 };
@@ -133,14 +133,41 @@ const calculatorButton = make('button', { type: 'button', id: 'RigBack', dataset
 // do the change. The rig keeps the language it was last shown in, wherever
 // it was chosen, for its next opening.
 const LANGUAGES = [['en', 'Button2', 'English'], ['fr', 'Button4', 'Français'], ['de', 'Button3', 'Deutsch']];
-const RIG_LANGUAGE = 'dipswitch-rig-language';
-const languageButtons = LANGUAGES.map(([lang, calculator, name]) => {
+// The language this device chose for the rig, kept as a tick is; null
+// where it has made no choice of its own. A language the rig showed for the
+// device (a link's, the phone's own) is none: the next link's may differ.
+let chosenLanguage = null;
+let appliedLanguage = null;
+async function KeepLanguage(lang) {
+  chosenLanguage = lang;
+  appliedLanguage = null;
+  await store.keepLanguage(lang).catch(() => {}); // no room on the device: this visit only
+}
+const calculatorLanguage = (lang) => document.getElementById(LANGUAGES.find(([each]) => each === lang)[1]).click();
+// Kept, then shown: a browser killed right after still has it.
+const languageButtons = LANGUAGES.map(([lang, , name]) => {
   const button = make('button', { type: 'button', lang, className: 'language' }, name);
-  button.addEventListener('click', () => document.getElementById(calculator).click());
+  button.addEventListener('click', Dispatch(async () => {
+    await KeepLanguage(lang);
+    calculatorLanguage(lang);
+  }));
   return button;
 });
-function KeepLanguage() {
-  try { localStorage.setItem(RIG_LANGUAGE, document.documentElement.lang); } catch { /* a private window: this visit only */ }
+// The language a link's rig was made in, else the phone's own where it is
+// one of the three, for a device with no choice of its own.
+function ApplyLanguage(linked) {
+  if (chosenLanguage !== null) return;
+  const own = navigator.languages.map((tag) => tag.slice(0, 2).toLowerCase()).find((lang) => LANGUAGES.some(([each]) => each === lang));
+  const lang = linked ?? own;
+  if (!lang || lang === document.documentElement.lang) return;
+  appliedLanguage = lang;
+  calculatorLanguage(lang);
+}
+// The language the rig is shown in is this device's choice, but where it is
+// the page's first (German, untouched) or one the rig applied.
+function LanguageShown() {
+  const lang = document.documentElement.lang;
+  if (lang !== chosenLanguage && lang !== appliedLanguage && (chosenLanguage !== null || lang !== 'de')) KeepLanguage(lang);
 }
 // Find by switches, loaded when it is first opened.
 let find = null;
@@ -447,15 +474,17 @@ const newSerial = () => `${Date.now()}-${Math.random()}`;
 // A rig handed on as a link replaces this device's rig once the user says
 // so; a link that cannot be read changes nothing.
 async function OpenLink(data) {
-  const texts = share.handOnTexts();
   let linked;
   try {
     linked = await share.readRigLink(data);
   } catch (error) {
     if (!(error instanceof share.LinkError)) throw error;
-    await ShowMessage(texts.badLink);
+    ApplyLanguage(null);
+    await ShowMessage(share.handOnTexts().badLink);
     return;
   }
+  ApplyLanguage(linked.lang);
+  const texts = share.handOnTexts();
   const { fixtures } = linked.rig;
   if ([...linked.banks.values()].some((flags) => core.readBank(flags) === null)) {
     await ShowMessage(texts.badLink);
@@ -471,17 +500,19 @@ async function OpenLink(data) {
   }
   const how = rig ? await AskUpdate(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length)) : 'yes';
   if (how === 'no') return;
-  if (how === 'update') {
-    await UpdateRig(fixtures, linked.ticks, linked.banks);
-    return;
+  if (how === 'update') await UpdateRig(fixtures, linked.ticks, linked.banks);
+  else {
+    await ReplaceRig({ serial: newSerial(), ...linked.rig }, linked.ticks, linked.banks);
+    announcer.textContent = t().read_(fixtures.length, problems.length);
   }
-  await ReplaceRig({ serial: newSerial(), ...linked.rig }, linked.ticks, linked.banks);
-  announcer.textContent = t().read_(fixtures.length, problems.length);
+  // A rig handed on is a job to walk: it opens on the job, its tools folded.
+  toolsShown = { patch: false, handOn: false };
+  RenderFolds();
 }
 
 // The rig as the sheet prints it.
 const sheetRig = () => ({
-  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), switchesOf, positionOf, texts: t(),
+  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), switchesOf, positionOf: (fixture) => positionOf(fixture, t()), texts: t(),
   bankOf: (fixture) => core.readBank(flagsOf(fixture)),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
@@ -521,7 +552,7 @@ async function DownloadCsv() {
 // is said now, not on the phone that would open it.
 async function RigLink() {
   try {
-    return await share.rigLink(rig, ticks, banks);
+    return await share.rigLink(rig, ticks, banks, document.documentElement.lang);
   } catch (error) {
     if (!(error instanceof share.LinkError)) throw error;
     await ShowMessage(share.handOnTexts().linkTooLarge);
@@ -638,11 +669,17 @@ tabs.addEventListener('message', Dispatch(async ({ data }) => {
 
 // The page's language, whenever the calculator's buttons change it.
 new MutationObserver(() => {
-  if (!view.hidden) KeepLanguage();
+  if (!view.hidden) LanguageShown();
   Render();
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
 
-({ rig, ticks, banks, log } = await store.load());
+({ rig, ticks, banks, log, language: chosenLanguage } = await store.load());
+// Kept in the browser's local storage before, and taken over from there.
+if (chosenLanguage === null) {
+  let kept = null;
+  try { kept = localStorage.getItem('dipswitch-rig-language'); } catch { /* none kept */ }
+  if (LANGUAGES.some(([lang]) => lang === kept)) await KeepLanguage(kept);
+}
 // A rig kept before rigs had IDs is given one, for its links and ticks.
 if (rig && !rig.id) {
   rig = { ...rig, id: newRigId() };
@@ -666,12 +703,9 @@ export async function ShowRig(shown) {
     opened = true;
     // A reload or a restored tab opens on the job, not where it was scrolled to.
     history.scrollRestoration = 'manual';
-    let kept = null;
-    try { kept = localStorage.getItem(RIG_LANGUAGE); } catch { /* none kept */ }
-    const choice = LANGUAGES.find(([lang]) => lang === kept);
-    if (choice && document.documentElement.lang === 'de' && kept !== 'de') document.getElementById(choice[1]).click();
+    if (chosenLanguage !== null && document.documentElement.lang === 'de' && chosenLanguage !== 'de') calculatorLanguage(chosenLanguage);
   }
-  if (shown) KeepLanguage();
+  if (shown) LanguageShown();
   // A link's rig is taken once: a reload or the back button does not ask again.
   const linked = shown && location.hash.startsWith(share.LINK_MARK) ? location.hash.slice(share.LINK_MARK.length) : null;
   const ticked = shown && location.hash.startsWith(share.TICKS_MARK) ? location.hash.slice(share.TICKS_MARK.length) : null;

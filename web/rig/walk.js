@@ -26,6 +26,7 @@ export function makeWalk(rig) {
   const status = make('p', { id: 'WalkStatus', role: 'status' });
   const fixtureLine = make('p', { id: 'WalkFixture' });
   const place = make('p', { id: 'WalkPlace' });
+  const bankLine = make('p', { id: 'WalkBank' });
   const grid = make('table', { className: 'switches' });
   const tick = make('input', { type: 'checkbox', id: 'WalkSet' });
   const previous = make('button', { type: 'button', id: 'WalkPrevious', dataset: { text: 'previous' } });
@@ -35,7 +36,7 @@ export function makeWalk(rig) {
   const back = make('button', { type: 'button', id: 'WalkClose', dataset: { text: 'backToList' } });
   const view = make('section', { id: 'Walk', hidden: true },
     make('h2', { id: 'WalkTitle', dataset: { text: 'walk' } }), count,
-    make('div', { className: 'card' }, index, fixtureLine, type, place, moved, grid,
+    make('div', { className: 'card' }, index, fixtureLine, type, place, moved, bankLine, grid,
       make('label', { className: 'tick' }, tick, make('span', { dataset: { text: 'set' } }))),
     make('div', { className: 'steps' }, previous, next), status,
     labelled('jump', jump),
@@ -64,6 +65,9 @@ export function makeWalk(rig) {
     moved.textContent = fixture.movedFrom ? texts.movedFrom(fixture.movedFrom) : '';
     place.textContent = [rig.positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
       .filter(Boolean).join(' — ');
+    // Named where it is not the plain one: a reversed bank's switches read
+    // as another address's on a plain one.
+    bankLine.textContent = texts.walkBank(bank);
     const state = (row) => make('tr', { className: row }, ...Array.from({ length: SWITCH_COUNT }, (_, col) => {
       const fn = col + 1 < bank.first || col + 1 > bank.last;
       const isOn = on?.includes(col + 1);
@@ -82,7 +86,7 @@ export function makeWalk(rig) {
       const said = on ? texts.switchesSaid(on, bank)
         : rig.problemText({ kind: rig.core.bankFault(fixture.address, rig.flagsOf(fixture)), fixture: i });
       rig.announce([texts.fixtureOf(at + 1, order.length, rig.label(i), fixture.universe, fixture.address, said),
-        moved.textContent].filter(Boolean).join('. '));
+        texts.walkBank(bank, true), moved.textContent].filter(Boolean).join('. '));
     }
   }
 
