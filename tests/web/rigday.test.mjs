@@ -7,15 +7,18 @@
 // ticks, and the rig's language buttons at its top. And what slowed a crew:
 // switch banks wider than the phone, a bank the walk did not name, bare unit
 // numbers, a walk that zigzags along a truss, an X the CSV wrote as text, a
-// link that opened on the patch tools and in the page's first language.
+// link that opened on the patch tools and in the page's first language,
+// and what a reader says of a whole file (mixed encodings, no IDs).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
 import {
-  announced, catchDownloads, chooseOrder, openRig, paste, readRig, rigShown, setBank, sharedLink, takeDownload, takeMessage, tapTool,
+  announced, catchDownloads, chooseOrder, openFile, openRig, paste, readProblems, readRig, rigShown, setBank, settled, sharedLink,
+  takeDownload, takeMessage, tapTool,
 } from './rigpage.mjs';
+import { gdtf, mvr } from './patchfiles.mjs';
 
 // 300 fixtures of two types: the list builds a hundred rows at a time.
 const LONG_RIG = `ID,Name,Type,Universe,Address,Channels\n${Array.from({ length: 300 }, (_, i) =>
@@ -227,6 +230,25 @@ for (const engine of ENGINES) {
           }
         });
       }
+
+      test('what a reader says of the whole file is said after the rig it read: lines in Windows-1252, fixtures without an ID', async () => {
+        const mixed = Buffer.concat([Buffer.from('Nr;Name;Adresse;Kanäle\r\n1;Bühne links;1;4\r\n2;B'), Buffer.from([0xfc]),
+          Buffer.from('hne rechts;5;4\r\n')]);
+        const noIds = mvr([1, 2, 3].map((n) => ({ name: `Par ${n}`, id: '0', gdtfFile: 'Testwerk@Par', mode: '1ch', address: String(n) })),
+          { 'Testwerk@Par.gdtf': gdtf('Par', { '1ch': ['1'] }) });
+        for (const [file, bytes, said, names] of [
+          ['rig.csv', mixed, 'This file mixes UTF-8 and Windows-1252: line 3 read as Windows-1252; check its names.', ['Bühne links', 'Bühne rechts']],
+          ['show.mvr', noIds, '3 fixtures of this file have no ID.', ['Par 1', 'Par 2', 'Par 3']],
+        ]) {
+          await openFile(page, file, bytes);
+          if (await page.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
+            await page.tap('dialog.ask button[value=yes]');
+            await settled(page);
+          }
+          assert.deepEqual([await page.evaluate(() => document.getElementById('RigUpdate').textContent),
+            (await readRig(page)).map(([, name]) => name), await readProblems(page)], [said, names, ['None.']], file);
+        }
+      });
 
       test('fixtures added by hand: from the address asked, on free channels, and where each went is said', async () => {
         await paste(page, 'ID,Name,Address,Channels\n1,Spot 1,1,16\n2,Spot 2,17,16\n');
