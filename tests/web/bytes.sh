@@ -4,14 +4,18 @@
 # service worker), raw and compressed as a server sends it (gzip -9): all
 # of it must fit one TCP initial window, 14 kB. And what is loaded on use:
 # the rig's code when the rig is first opened, with printing and handing it
-# on (58 kB: 54 kB until each tick was kept with when it was made, for the
+# on (60 kB: 58 kB until the walk named its banks, units were named as such,
+# the sheet counted its lines in the print font and the language was kept
+# in the rig's store and carried by its link; 54 kB until each tick was kept with when it was made, for the
 # crew's phones to merge; 48 kB until the view came in a module a part, each compressed
 # on its own, and took a revised patch; 44 kB until the rig searched its
 # list, counted its walk and took every type's channel count, and its CSV
 # carried types; 32 kB until the sheet had to be there for the browser's
 # own print), finding by switches and updating by a revised patch, each on
 # use (4 kB), the patch readers,
-# each when its kind of patch is first read (13 kB in all: 12 kB until MVR
+# each when its kind of patch is first read (14 kB in all: 13 kB until a
+# UTF-8 file with lines in Windows-1252 read as both, and MVR took its types
+# and IDs as its GDTF and exporters give them; 12 kB until MVR
 # followed GDTF's geometry references), the QR code's library when a code
 # is first drawn (8.5 kB).
 #   bytes.sh [SITE_FOLDER]
@@ -37,7 +41,7 @@ budget() {
 }
 
 budget file 14000 index.html manifest.webmanifest $(web_files first | sed "s#^#$version/#")
-budget 'the rig, with printing and handing on' 58000 $(web_files rig | sed "s#^#$version/#")
+budget 'the rig, with printing and handing on' 60000 $(web_files rig | sed "s#^#$version/#")
 budget 'finding and updating, each on use' 4000 $(web_files rigtools | sed "s#^#$version/#")
-budget 'the patch readers, each on use' 13000 $(web_files readers | sed "s#^#$version/#")
+budget 'the patch readers, each on use' 14000 $(web_files readers | sed "s#^#$version/#")
 budget 'the QR code' 8500 $(web_files qr | sed "s#^#$version/#")
