@@ -3,7 +3,7 @@
 // walk's; every fixture of the rig, in every universe, whose own switch
 // bank those switches set is found. Switches outside a bank's run are its
 // function switches and count for nothing.
-//   makeFind(rig) -> { view, open(), close(), changed() }
+//   makeFind(rig) -> { view, open(), focus(), close(), changed(), back }
 // rig: what the view knows of the rig: fixtures(), order(), switchesOf(fixture),
 // bankOf(fixture), label(i), positionOf(fixture), openAt(i), texts().
 import { make } from './dom.js';
@@ -76,9 +76,13 @@ export function makeFind(rig) {
 
   return {
     view,
+    // Shown, then (focus()) the first switch focused, once a screen reader
+    // has been told of the view: the view is new to it the first time.
     open() {
       view.hidden = false;
       show();
+    },
+    focus() {
       toggles[0].focus();
     },
     close() {

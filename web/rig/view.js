@@ -183,7 +183,12 @@ async function OpenFind() {
       find.close();
     });
   }
+  // As between the calculator and the rig: the list goes once the focus is
+  // in the view that appears, and that only after the view has been drawn
+  // (Orca 48 says nothing of a focus that lands in a view just made).
   find.open();
+  for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
+  find.focus();
   list.hidden = true;
   scrollTo(0, 0);
 }
