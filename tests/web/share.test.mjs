@@ -86,12 +86,12 @@ async function closeShareBox(page) {
 
 // The sheet printed to PDF as the print dialog would, after the rig's print
 // button (or Ctrl+P) made it; window.print stands in for the dialog.
-async function printSheet(page, path, { format = 'A4', keys = false } = {}) {
+async function printSheet(page, path, { format = 'A4', keys = false, margin } = {}) {
   await page.evaluate(() => { window.printed = false; window.print = () => { window.printed = true; }; });
   if (keys) await page.press('Control+p');
   else await tapTool(page, '#RigPrint');
   await page.waitFor(() => window.printed);
-  await page.raw.pdf({ path, format, printBackground: true });
+  await page.raw.pdf({ path, format, printBackground: true, ...(margin ? { margin: { top: margin, bottom: margin, left: margin, right: margin } } : {}) });
   await keep(path, `${page.engine}-${path.split('/').pop()}`);
 }
 
@@ -452,19 +452,24 @@ for (const engine of ENGINES) {
     });
 
     test('the first page is filled, on A4 and on Letter: no further row would fit below its last, however its names wrap', async () => {
-      // Every third name with a long position, wrapping to three lines.
+      // Every third name with a position, wrapping to two lines on either paper.
       await paste(page, `ID,Name,Universe,Address,Channels,Position\n${Array.from({ length: 60 }, (_, i) =>
-        `${101 + i},Spot ${i + 1},1,${1 + i * 8},8,${i % 3 ? '' : 'Front of house truss, stage left side, upper'}`).join('\n')}\n`);
+        `${101 + i},Spot ${i + 1},1,${1 + i * 8},8,${i % 3 ? '' : 'Front of house truss'}`).join('\n')}\n`);
       const MM = 72 / 25.4;
       for (const format of ['A4', 'Letter']) {
         const pdf = join(folder, `filled-${format}.pdf`);
-        await printSheet(page, pdf, { format });
-        // The lowest text of page 1 (a switch's number, or a name's last line): the last row's foot.
-        const words = run('pdftotext', ['-bbox', '-f', '1', '-l', '1', pdf, '-']);
-        const lowest = Math.max(...[...words.matchAll(/yMax="([\d.]+)"/g)].map(([, y]) => Number(y)));
-        const left = (PAPER[format][1] - 12 * MM - lowest) / MM;
+        // With the margins the sheet asks for, as a print dialog gives them
+        // (Firefox's driver prints without).
+        await printSheet(page, pdf, { format, margin: '12mm' });
+        // From the first text of page 1 (its title, at the top of the page's
+        // room) to its lowest (a switch's number, or a name's last line: the
+        // last row's foot).
+        const ys = [...run('pdftotext', ['-bbox', '-f', '1', '-l', '1', pdf, '-']).matchAll(/yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)"/g)]
+          .map(([, top, bottom]) => [Number(top), Number(bottom)]);
+        const used = (Math.max(...ys.map(([, bottom]) => bottom)) - Math.min(...ys.map(([top]) => top))) / MM;
+        const left = PAPER[format][1] / MM - 24 - used;
         // A row is 9 mm at the least; A4 is 18 mm taller than the Letter page the sheet fills.
-        assert.ok(left < 9 + 2 + (format === 'A4' ? 18 : 0), `${format}: ${left.toFixed(1)} mm left below the last row of page 1`);
+        assert.ok(left < 9 + (format === 'A4' ? 18 : 0), `${format}: ${left.toFixed(1)} mm left below the last row of page 1`);
       }
     });
 

@@ -14,32 +14,28 @@ await new Promise((resolve, reject) => {
 });
 
 // Heights in mm, as sheet.css sets them. A page holds what fits in the
-// height of a Letter page (279.4 mm) less its margins and 2 mm to spare, so
-// A4 (taller) holds as much.
-const PAGE = 253;
+// height of a Letter page (279.4 mm) less its margins and 1.5 mm to spare,
+// so A4 (taller) holds as much.
+const PAGE = 254;
 const HEADER = 16;
 const QR_HEADER = 44;
 const QR_SIZE = '40mm';
 const HEAD = 7;
-const ROW = 9;
 const HEADING = 9;
-const LINE = 5;
-// A name and position wraps, never cut short: its row grows by a line of
-// 3.8 mm for each line past two. Lines are counted by laying the texts out
-// in the sheet's font at their column's width on A4 (the narrower paper),
-// with the fonts this browser prints with; a line of the problems likewise.
-const NAME_LINE = 3.8;
-const NAME_WIDTH = 37; // 186 mm of A4 less the other columns and padding
-const LINE_WIDTH = 181;
-function linesOf(texts, width, className) {
-  const ruler = make('div', { className: `sheet-ruler ${className}` });
-  ruler.style.width = `${width}mm`;
-  const lines = ['x', ...texts].map((text) => make('div', {}, text));
-  ruler.append(...lines);
+const PX_PER_MM = 96 / 25.4;
+
+// The heights of rows and list items as they print, in mm: laid out once,
+// out of sight, in the sheet's own style at A4's width (the narrower
+// paper), with the fonts this browser prints with, so that a name or a
+// problem that wraps takes its own lines and a page is filled.
+function heightsOf(head, rows, items) {
+  document.getElementById('Sheet')?.remove();
+  const ruler = make('div', { id: 'Sheet', className: 'measuring' }, make('section', { className: 'page' },
+    make('table', {}, head, make('tbody', {}, ...rows)), make('ul', {}, ...items)));
   document.body.append(ruler);
-  const [one, ...heights] = lines.map((line) => line.getBoundingClientRect().height);
+  const heights = [...rows, ...items].map((element) => element.getBoundingClientRect().height / PX_PER_MM);
   ruler.remove();
-  return heights.map((height) => Math.max(1, Math.round(height / one)));
+  return [heights.slice(0, rows.length), heights.slice(rows.length)];
 }
 const SWITCH_COUNT = 10;
 const SVG = 'http://www.w3.org/2000/svg';
@@ -95,47 +91,49 @@ export function buildSheet(rig, qr, qrSvg) {
     room = PAGE - (first ? QR_HEADER : HEADER);
     body = null;
   };
-  const names = rig.order.map((i) => [rig.fixtures[i].name, rig.positionOf(rig.fixtures[i])].filter(Boolean).join(' · '));
-  const nameLines = linesOf(names, NAME_WIDTH, 'name');
-  rig.order.forEach((i, at) => {
+  const headRow = () => make('thead', {}, make('tr', {},
+    ...[texts.id, texts.name, texts.universe, texts.address, texts.channels, own.bank, own.switches, texts.set]
+      .map((text) => make('th', {}, text))));
+  const rows = rig.order.map((i) => {
     const fixture = rig.fixtures[i];
-    const named = names[at];
-    const height = Math.max(ROW, nameLines[at] * NAME_LINE + 1.5);
-    if (!page || room < height + (body ? 0 : HEAD)) newPage();
-    if (!body) {
-      room -= HEAD;
-      body = make('tbody');
-      page.append(make('table', {}, make('thead', {}, make('tr', {},
-        ...[texts.id, texts.name, texts.universe, texts.address, texts.channels, own.bank, own.switches, texts.set]
-          .map((text) => make('th', {}, text)))), body));
-    }
-    room -= height;
+    const named = [fixture.name, rig.positionOf(fixture)].filter(Boolean).join(' · ');
     const bank = rig.bankOf(fixture);
     const on = rig.switchesOf(fixture);
-    body.append(make('tr', {},
+    return make('tr', {},
       make('td', {}, fixture.id), make('td', { className: 'name' }, named),
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
       make('td', {}, fixture.channels ? `${fixture.address}–${fixture.address + fixture.channels - 1}` : '?'),
       make('td', { className: 'bank' }, own.bankOf(bank)),
       make('td', {}, on ? drawSwitches(on, bank) : texts.cannotSet),
       // Ticked already where it is set: the sheet shows the rig as it stands.
-      make('td', {}, make('span', { className: 'box' }, rig.isSet(i) ? '✓' : ''))));
+      make('td', {}, make('span', { className: 'box' }, rig.isSet(i) ? '✓' : '')));
   });
-  // The problems and the fixtures not patched, line by line across pages.
-  for (const [title, lines] of [[texts.problems, rig.problems.length ? rig.problems : [texts.noProblems]],
-    [texts.notPatched, rig.notPatched]]) {
-    if (lines.length === 0) continue;
-    if (!page || room < HEADING + LINE) newPage();
+  // The problems and the fixtures not patched, line by line after them.
+  const lists = [[texts.problems, rig.problems.length ? rig.problems : [texts.noProblems]], [texts.notPatched, rig.notPatched]]
+    .filter(([, lines]) => lines.length).map(([title, lines]) => [title, lines.map((line) => make('li', {}, line))]);
+  const [rowHeights, itemHeights] = heightsOf(headRow(), rows, lists.flatMap(([, items]) => items));
+  rows.forEach((row, at) => {
+    if (!page || room < rowHeights[at] + (body ? 0 : HEAD)) newPage();
+    if (!body) {
+      room -= HEAD;
+      body = make('tbody');
+      page.append(make('table', {}, headRow(), body));
+    }
+    room -= rowHeights[at];
+    body.append(row);
+  });
+  let item = 0;
+  for (const [title, items] of lists) {
+    if (!page || room < HEADING + itemHeights[item]) newPage();
     room -= HEADING;
     page.append(make('h2', {}, title));
     let list = null;
-    const counted = linesOf(lines, LINE_WIDTH, 'line');
-    for (const [at, line] of lines.entries()) {
-      const height = counted[at] * LINE;
+    for (const line of items) {
+      const height = itemHeights[item++];
       if (room < height) newPage();
       if (!list || list.parentNode !== page) page.append(list = make('ul'));
       room -= height;
-      list.append(make('li', {}, line));
+      list.append(line);
     }
   }
   pages.forEach((each, n) => { each.querySelector('.page-number').textContent = own.pageOf(n + 1, pages.length); });

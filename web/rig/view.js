@@ -679,11 +679,12 @@ new MutationObserver(() => {
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
 
 ({ rig, ticks, banks, log, language: chosenLanguage } = await store.load());
-// Kept in the browser's local storage before, and taken over from there.
+// Kept in the browser's local storage before, and taken over from there:
+// German there was most often the page's first language, kept unchosen.
 if (chosenLanguage === null) {
   let kept = null;
   try { kept = localStorage.getItem('dipswitch-rig-language'); } catch { /* none kept */ }
-  if (LANGUAGES.some(([lang]) => lang === kept)) await KeepLanguage(kept);
+  if (kept !== 'de' && LANGUAGES.some(([lang]) => lang === kept)) await KeepLanguage(kept);
 }
 // A rig kept before rigs had IDs is given one, for its links and ticks.
 if (rig && !rig.id) {
