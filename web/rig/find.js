@@ -5,11 +5,12 @@
 // function switches and count for nothing.
 //   makeFind(rig) -> { view, open(), focus(), close(), changed(), back }
 // rig: what the view knows of the rig: fixtures(), order(), switchesOf(fixture),
-// bankOf(fixture), label(i), positionOf(fixture), openAt(i), texts().
+// bankOf(fixture), label(i), positionOf(fixture), openAt(i), texts(), announce(text).
 import { make } from './dom.js';
 
 const SWITCH_COUNT = 10;
 const SHOWN_AT_MOST = 50;
+const SAID_AT_MOST = 5;
 
 export function makeFind(rig) {
   let on = 0; // the switches set ON, bit 0 being S1
@@ -19,7 +20,7 @@ export function makeFind(rig) {
     button.setAttribute('aria-label', `S${col + 1}`);
     button.addEventListener('click', () => {
       on ^= 1 << col;
-      show();
+      show(true);
     });
     return button;
   });
@@ -31,7 +32,6 @@ export function makeFind(rig) {
   const foundTitle = make('h3', { id: 'FoundTitle' });
   const found = make('section', { id: 'Found' }, foundTitle, foundList);
   found.setAttribute('aria-labelledby', 'FoundTitle');
-  found.setAttribute('aria-live', 'polite');
   const title = make('h2', { id: 'FindTitle' });
   const back = make('button', { type: 'button', id: 'FindClose' });
   const view = make('section', { id: 'Find', hidden: true }, title, grid, said, found, back);
@@ -49,7 +49,10 @@ export function makeFind(rig) {
     });
   }
 
-  function show() {
+  // announce: what is found said too, as the rig says the walk's fixture:
+  // a list whose items change is read out by some screen readers, not by
+  // all (Orca 48).
+  function show(announce = false) {
     const texts = rig.texts();
     title.textContent = texts.findBySwitches;
     back.textContent = texts.backToList;
@@ -64,9 +67,15 @@ export function makeFind(rig) {
     if (!known) learn();
     const fixtures = rig.fixtures();
     const matches = known.filter(([, bits, run]) => (on & run) === bits);
+    const whereOf = (fixture) => [`${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`, rig.positionOf(fixture)]
+      .filter(Boolean).join(' — ');
+    if (announce) {
+      rig.announce(matches.length ? [...matches.slice(0, SAID_AT_MOST).map(([i]) => `${rig.label(i)} ${whereOf(fixtures[i])}`),
+        ...(matches.length > SAID_AT_MOST ? [texts.moreFound(matches.length - SAID_AT_MOST)] : [])].join('; ') : texts.noneFound);
+    }
     foundList.replaceChildren(...(matches.length ? matches.slice(0, SHOWN_AT_MOST).map(([i]) => {
       const fixture = fixtures[i];
-      const where = [`${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`, rig.positionOf(fixture)].filter(Boolean).join(' — ');
+      const where = whereOf(fixture);
       const open = make('button', { type: 'button', className: 'open-at', onclick: () => rig.openAt(i) }, texts.walk);
       open.setAttribute('aria-label', `${texts.walk}: ${rig.label(i)}`);
       return make('li', { dataset: { fixture: i } }, make('span', { className: 'label' }, rig.label(i)), make('span', { className: 'where' }, where), open);
