@@ -183,14 +183,18 @@ async function OpenFind() {
       find.close();
     });
   }
-  // As between the calculator and the rig: the list goes once the focus is
-  // in the view that appears, and that only after the view has been drawn
-  // (Orca 48 says nothing of a focus that lands in a view just made).
+  // As between the calculator and the rig: the list is out of sight at once
+  // (so nothing moves under a tap), but goes only once the focus is in the
+  // view that appears, and that only after the view has been drawn (Orca 48
+  // says nothing of a focus that lands in a view just made).
   find.open();
+  list.classList.add('unseen');
+  scrollTo(0, 0);
   for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
+  list.classList.remove('unseen');
+  if (find.view.hidden) return; // closed again meanwhile
   find.focus();
   list.hidden = true;
-  scrollTo(0, 0);
 }
 const view = make('main', { id: 'Rig', hidden: true },
   make('header', {}, make('h1', { id: 'RigTitle', tabIndex: -1, dataset: { text: 'rig' } }), calculatorButton),
