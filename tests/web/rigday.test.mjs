@@ -231,7 +231,7 @@ for (const engine of ENGINES) {
         });
       }
 
-      test('what a reader says of the whole file is said after the rig it read: lines in Windows-1252, fixtures without an ID', async () => {
+      test('what a reader says of the whole file is said after the rig it read: lines in Windows-1252, fixtures without an ID; an MVR\'s types by their GDTF', async () => {
         const mixed = Buffer.concat([Buffer.from('Nr;Name;Adresse;Kanäle\r\n1;Bühne links;1;4\r\n2;B'), Buffer.from([0xfc]),
           Buffer.from('hne rechts;5;4\r\n')]);
         const noIds = mvr([1, 2, 3].map((n) => ({ name: `Par ${n}`, id: '0', gdtfFile: 'Testwerk@Par', mode: '1ch', address: String(n) })),
@@ -248,6 +248,9 @@ for (const engine of ENGINES) {
           assert.deepEqual([await page.evaluate(() => document.getElementById('RigUpdate').textContent),
             (await readRig(page)).map(([, name]) => name), await readProblems(page)], [said, names, ['None.']], file);
         }
+        // The MVR's type as its GDTF names it, not the GDTF file's name.
+        assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#RigTable tbody tr .type')].map((span) => span.textContent)),
+          Array(3).fill('Testwerk Par (1ch)'));
       });
 
       test('fixtures added by hand: from the address asked, on free channels, and where each went is said', async () => {
