@@ -4,9 +4,10 @@
 # service worker), raw and compressed as a server sends it (gzip -9): all
 # of it must fit one TCP initial window, 14 kB. And what is loaded on use:
 # the rig's code when the rig is first opened, with printing and handing it
-# on (60 kB: 58 kB until the walk named its banks, units were named as such,
-# the sheet counted its lines in the print font and the language was kept
-# in the rig's store and carried by its link; 54 kB until each tick was kept with when it was made, for the
+# on (61 kB, Debian 13's emscripten making the rules' module 366 bytes
+# larger than Debian 12's: 58 kB until the walk named its banks, units were
+# named as such, the sheet measured its rows and the language was kept in
+# the rig's store and carried by its link; 54 kB until each tick was kept with when it was made, for the
 # crew's phones to merge; 48 kB until the view came in a module a part, each compressed
 # on its own, and took a revised patch; 44 kB until the rig searched its
 # list, counted its walk and took every type's channel count, and its CSV
@@ -41,7 +42,7 @@ budget() {
 }
 
 budget file 14000 index.html manifest.webmanifest $(web_files first | sed "s#^#$version/#")
-budget 'the rig, with printing and handing on' 60000 $(web_files rig | sed "s#^#$version/#")
+budget 'the rig, with printing and handing on' 61000 $(web_files rig | sed "s#^#$version/#")
 budget 'finding and updating, each on use' 4000 $(web_files rigtools | sed "s#^#$version/#")
 budget 'the patch readers, each on use' 14000 $(web_files readers | sed "s#^#$version/#")
 budget 'the QR code' 8500 $(web_files qr | sed "s#^#$version/#")
