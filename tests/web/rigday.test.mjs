@@ -253,6 +253,19 @@ for (const engine of ENGINES) {
           Array(3).fill('Testwerk Par (1ch)'));
       });
 
+      test('a switch bank set for an MVR type named by its file is kept once the type is named by its GDTF', async () => {
+        const fixtures = [1, 2].map((n) => ({ name: `Par ${n}`, id: String(n), gdtfFile: 'Testwerk@Par@r2.gdtf', mode: '1ch', address: String(n) }));
+        await openFile(page, 'before.mvr', mvr(fixtures, {}));
+        await setBank(page, 'Testwerk@Par@r2', { reversed: true });
+        await openFile(page, 'show.mvr', mvr(fixtures, { 'Testwerk@Par@r2.gdtf': gdtf('Par', { '1ch': ['1'] }) }));
+        if (await page.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
+          await page.tap('dialog.ask button[value=yes]');
+          await settled(page);
+        }
+        assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#BankList fieldset')].map((set) =>
+          [set.querySelector('legend').textContent, set.querySelectorAll('input[type=checkbox]')[2].checked])), [['Testwerk Par (1ch)', true]]);
+      });
+
       test('fixtures added by hand: from the address asked, on free channels, and where each went is said', async () => {
         await paste(page, 'ID,Name,Address,Channels\n1,Spot 1,1,16\n2,Spot 2,17,16\n');
         await page.evaluate(() => {

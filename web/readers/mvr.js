@@ -156,6 +156,8 @@ export async function readMvr(blob, file) {
       id,
       name,
       type: typeName || name,
+      // Its name before types came from their GDTF, where a switch bank may be kept.
+      ...(type.name && gdtfFile ? { formerType: gdtfFile.replace(/\.gdtf$/i, '') } : {}),
       address,
       channels: mode?.channels ?? 0,
       set: false,

@@ -444,6 +444,10 @@ async function OpenPatch(reading, name, file) {
         if (patchBanks.has(record.type) && patchBanks.get(record.type) !== flags) throw new PatchError('bankConflict', where);
         patchBanks.set(record.type, flags);
       }
+      // A bank kept for the type's former name (an MVR's type was its GDTF
+      // file's name) is the type's, so that a rig read again keeps it.
+      const former = banks.get(record.formerType);
+      if (former !== undefined && !banks.has(record.type) && !patchBanks.has(record.type)) patchBanks.set(record.type, former);
       const fixture = { id: record.id, name: record.name, type: record.type, universe: at.universe, address: at.address, channels: record.channels, set: record.set };
       for (const key of ['position', 'unit', 'x', 'listedChannels']) {
         if (record[key] !== undefined && record[key] !== null && record[key] !== '') fixture[key] = record[key];
