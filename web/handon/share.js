@@ -185,6 +185,7 @@ export function qrSvg(modules, size) {
 // negative X stays a number in the spreadsheet.
 const csvField = (value) => {
   if (typeof value === 'number') return String(value);
+  value = String(value);
   const guarded = FORMULA_START.test(value);
   const text = guarded ? `'${value}` : value;
   return guarded || /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
@@ -203,7 +204,7 @@ export function rigCsv(rows) {
     const switches = !patched ? '' : on === null ? CANNOT_SET : on.map((s) => `S${s}`).join(' ');
     lines.push([fixture.id, fixture.name, fixture.type, patched ? fixture.universe : '', patched ? fixture.address : '',
       fixture.channels || '', fixture.position ?? '', fixture.unit ?? '', fixture.x ?? '', bank, switches,
-      set ? 'yes' : ''].map((field) => (typeof field === 'number' && Number.isFinite(field) ? field : String(field))));
+      set ? 'yes' : '']);
   }
   return `\ufeff${lines.map((fields) => fields.map(csvField).join(',')).join('\r\n')}\r\n`;
 }

@@ -29,7 +29,6 @@ const PX_PER_MM = 96 / 25.4;
 // paper), with the fonts this browser prints with, so that a name or a
 // problem that wraps takes its own lines and a page is filled.
 function heightsOf(head, rows, items) {
-  document.getElementById('Sheet')?.remove();
   const ruler = make('div', { id: 'Sheet', className: 'measuring' }, make('section', { className: 'page' },
     make('table', {}, head, make('tbody', {}, ...rows)), make('ul', {}, ...items)));
   document.body.append(ruler);
@@ -73,6 +72,8 @@ function drawSwitches(on, bank) {
 // rig's own) }; qr: the
 // rig's link as a QR code's modules, or null; qrSvg: draws them.
 export function buildSheet(rig, qr, qrSvg) {
+  // The sheet made before goes first: the rows are measured under its id.
+  document.getElementById('Sheet')?.remove();
   const lang = document.documentElement.lang;
   const texts = rig.texts;
   const own = HAND_ON_TEXTS[lang] ?? HAND_ON_TEXTS.en;
@@ -138,7 +139,6 @@ export function buildSheet(rig, qr, qrSvg) {
   }
   pages.forEach((each, n) => { each.querySelector('.page-number').textContent = own.pageOf(n + 1, pages.length); });
   const sheet = make('div', { id: 'Sheet', lang }, ...pages);
-  document.getElementById('Sheet')?.remove();
   document.body.append(sheet);
   return sheet;
 }

@@ -13,7 +13,7 @@ const fromUtf8 = new TextDecoder();
 // count to be confirmed. No modes where the file cannot be read.
 async function readType(archive, gdtfFile, budget) {
   const none = { name: '', modes: new Map() };
-  const name = [gdtfFile, `${gdtfFile}.gdtf`].find((candidate) => archive.has(candidate));
+  const name = gdtfFile && [gdtfFile, `${gdtfFile}.gdtf`].find((candidate) => archive.has(candidate));
   if (!name) return none;
   const gdtf = await openZip(await archive.read(name), name, budget);
   if (!gdtf.has('description.xml')) return none;
@@ -125,7 +125,7 @@ export async function readMvr(blob, file) {
     const main = byUuid.get(childText(fixture, 'Multipatch')) ?? null;
     const own = (name) => childText(fixture, name) || (main ? childText(main, name) : '');
     const gdtfFile = own('GDTFSpec');
-    if (!types.has(gdtfFile)) types.set(gdtfFile, gdtfFile ? await readType(archive, gdtfFile, budget) : { name: '', modes: new Map() });
+    if (!types.has(gdtfFile)) types.set(gdtfFile, await readType(archive, gdtfFile, budget));
     let address = '';
     for (const child of fixture.children) {
       if (child.localName !== 'Addresses') continue;

@@ -116,7 +116,7 @@ let toolsShown = { patch: false, handOn: false }; // with a rig; without one bot
 const parts = {
   core, current: () => rig, fixtures: () => rig?.fixtures ?? [], order: () => order, ticks: () => ticks, notes: () => notes,
   texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), switchesOf: (fixture) => switchesOf(fixture),
-  lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf: (fixture) => positionOf(fixture, t()),
+  lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf: (fixture) => placeOf(fixture),
   problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set),
   announce: (text) => { announcer.textContent = text; },
 };
@@ -206,6 +206,8 @@ document.body.append(view);
 const label = (i) => [rig.fixtures[i].id, rig.fixtures[i].name].filter(Boolean).join(' ');
 const flagsOf = (fixture) => banks.get(fixture.type) ?? 0;
 const switchesOf = (fixture) => core.switchesOn(fixture.address, flagsOf(fixture));
+// Where it hangs, in the rig's words.
+const placeOf = (fixture) => positionOf(fixture, t());
 const lastChannel = (fixture) => fixture.address + Math.max(fixture.channels, 1) - 1;
 // A fixture's type, where its name does not say it already ("Spot 3" of Spot).
 const typeShown = (fixture) => fixture.type !== '' && !fixture.name.startsWith(fixture.type);
@@ -525,7 +527,7 @@ async function OpenLink(data) {
 
 // The rig as the sheet prints it.
 const sheetRig = () => ({
-  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), switchesOf, positionOf: (fixture) => positionOf(fixture, t()), texts: t(),
+  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), switchesOf, positionOf: placeOf, texts: t(),
   bankOf: (fixture) => core.readBank(flagsOf(fixture)),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
