@@ -5,8 +5,9 @@ import { FORMULA_START, LIMITS } from '../readers/error.js';
 
 // The link's layout: 2 is 1 with the rig's own ID last, which the crew's
 // phones share so that their ticks merge; 3 is 2 with the language it was
-// made in after the ID. A link of another is refused.
-const FORMAT = 3;
+// made in after the ID; 4 is 3 with the crew's changes of the rig, each with
+// its time, in place of the fixtures set. A link of another is refused.
+const FORMAT = 4;
 const LINK_LANGUAGES = ['en', 'de', 'fr'];
 export const LINK_MARK = '#rig=';
 export const TICKS_MARK = '#ticks=';
@@ -18,15 +19,26 @@ export class LinkError extends Error {}
 
 // The rig as compact JSON: types once, fixtures as rows that refer to them.
 // Where the rig knows where its fixtures hang, each row carries position,
-// unit and x too, and the rig its order.
-function packRig(rig, ticks, banks, lang) {
+// unit and x too, and the rig its order. The crew's changes: the earliest
+// time, then each fixture's latest [row, its time since (doubled, plus 1
+// where it sets), and where it was made if not where the row is], then
+// each type's [type, 0 (bank) or 1 (channels), its value, its time since].
+// crew: { changes: [[row, { set, time, at }]], typeChanges: [[type, kind,
+// value, time]] }; bankOf(type): the flags of its bank.
+function packRig(rig, crew, bankOf, lang) {
   const types = [...new Set(rig.fixtures.map((fixture) => fixture.type))];
   const typeIndex = new Map(types.map((type, i) => [type, i]));
   const placed = rig.fixtures.some((f) => f.position || f.unit || f.x !== undefined);
-  const packed = [FORMAT, rig.name, types, types.map((type) => banks.get(type) ?? 0),
+  const earliest = Math.min(...crew.changes.map(([, entry]) => entry.time), ...crew.typeChanges.map((change) => change[3]), Infinity);
+  const since = Number.isFinite(earliest) ? earliest : 0;
+  const packed = [FORMAT, rig.name, types, types.map(bankOf),
     rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels,
       ...(placed ? [f.position ?? '', f.unit ?? '', f.x ?? null] : [])]),
-    [...ticks].sort((a, b) => a - b)];
+    [since, crew.changes.map(([row, { set, time, at }]) => {
+      const f = rig.fixtures[row];
+      const here = at[0] === f.universe && at[1] === f.address && at[2] === bankOf(f.type);
+      return [row, (time - since) * 2 + (set ? 1 : 0), ...(here ? [] : at)];
+    }), crew.typeChanges.map(([type, kind, value, time]) => [typeIndex.get(type), kind, value, time - since])]];
   return JSON.stringify([...packed, ...(placed ? [rig.sortBy === 'position' ? 1 : 0] : []), rig.id, lang]);
 }
 
@@ -34,6 +46,21 @@ const isInteger = (value, min, max) => Number.isInteger(value) && value >= min &
 // Texts as long as the readers take them: the link's whole text is kept
 // within their limit for a file.
 const isText = (value) => typeof value === 'string';
+
+// The crew's changes of a link of layout 4, every value checked.
+const MOST_TIME = 2 ** 40;
+function isCrew(crew, rows, types) {
+  if (!Array.isArray(crew) || crew.length !== 3) return false;
+  const [since, changes, typeChanges] = crew;
+  const isAt = (at) => at.length === 0 || at.length === 3 && isInteger(at[2], 0, 2 ** 22 - 1)
+    && (at[0] === 0 && at[1] === 0 || isInteger(at[0], 1, 65535) && isInteger(at[1], 1, 512));
+  return isInteger(since, 0, MOST_TIME) && Array.isArray(changes) && Array.isArray(typeChanges)
+    && changes.every((c) => Array.isArray(c) && isInteger(c[0], 0, rows - 1) && isInteger(c[1], 0, MOST_TIME) && isAt(c.slice(2)))
+    && new Set(changes.map((c) => c[0])).size === changes.length
+    && typeChanges.every((c) => Array.isArray(c) && c.length === 4 && isInteger(c[0], 0, types - 1)
+      && (c[1] === 0 && isInteger(c[2], 0, 2 ** 22 - 1) || c[1] === 1 && isInteger(c[2], 1, 512)) && isInteger(c[3], 0, MOST_TIME))
+    && new Set(typeChanges.map((c) => `${c[0]} ${c[1]}`)).size === typeChanges.length;
+}
 
 // The rig from its JSON, every value checked: a link is text anyone can write.
 // Whether each switch bank's number is a bank, the rig's rules say when the
@@ -46,13 +73,13 @@ function unpackRig(text) {
     throw new LinkError();
   }
   // A link of layout 1 has no rig ID: the rig it opens is given one anew.
-  const lang = packed?.[0] === FORMAT && Array.isArray(packed) ? packed.pop() : undefined;
+  const lang = packed?.[0] >= 3 && Array.isArray(packed) ? packed.pop() : undefined;
   if (lang !== undefined && !LINK_LANGUAGES.includes(lang)) throw new LinkError();
   const id = packed?.[0] >= 2 && Array.isArray(packed) ? packed.pop() : undefined;
   if (id !== undefined && !(typeof id === 'string' && RIG_ID.test(id))) throw new LinkError();
   const [format, name, types, flags, rows, ticked, byPosition] = Array.isArray(packed) ? packed : [];
   const placed = packed?.length === 7;
-  const valid = [1, 2, FORMAT].includes(format) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
+  const valid = [1, 2, 3, FORMAT].includes(format) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
     && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
@@ -60,9 +87,11 @@ function unpackRig(text) {
       && (!placed || isText(row[6]) && isText(row[7]) && (row[8] === null || Number.isFinite(row[8])))
       && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, LIMITS.channels)
       && (row[3] === 0 && row[4] === 0 || isInteger(row[3], 1, 65535) && isInteger(row[4], 1, 512)))
-    && Array.isArray(ticked) && new Set(ticked).size === ticked.length
-    && ticked.every((i) => isInteger(i, 0, rows.length - 1) && rows[i][4] > 0);
+    && (format === FORMAT ? isCrew(ticked, rows.length, types.length)
+      : Array.isArray(ticked) && new Set(ticked).size === ticked.length && ticked.every((i) => isInteger(i, 0, rows.length - 1) && rows[i][4] > 0));
   if (!valid) throw new LinkError();
+  // The layouts before carry the fixtures set, as the earliest changes.
+  const [since, changes, typeChanges] = format === FORMAT ? ticked : [0, ticked.map((i) => [i, 1]), []];
   return {
     rig: {
       ...(id ? { id } : {}),
@@ -76,7 +105,8 @@ function unpackRig(text) {
         return fixture;
       }),
     },
-    ticks: ticked,
+    changes: changes.map(([index, step, ...at]) => ({ index, set: step % 2 === 1, time: since + Math.floor(step / 2), ...(at.length ? { at } : {}) })),
+    typeChanges: typeChanges.map(([type, kind, value, time]) => ({ type: types[type], kind, value, time: since + time })),
     banks: new Map(types.map((type, i) => [type, flags[i]])),
     ...(lang ? { lang } : {}),
   };
@@ -118,8 +148,8 @@ function fromBase64url(text) {
 
 // The link to this page that carries the rig. zlib's format, not raw
 // deflate: its checksum tells an altered link from a rig.
-export async function rigLink(rig, ticks, banks, lang) {
-  const packed = new TextEncoder().encode(packRig(rig, ticks, banks, lang));
+export async function rigLink(rig, crew, bankOf, lang) {
+  const packed = new TextEncoder().encode(packRig(rig, crew, bankOf, lang));
   // What the reader would refuse is said now, not on the crew's phone.
   if (packed.length > LIMITS.textBytes) throw new LinkError();
   return pageLink(LINK_MARK, await linkData(packed));
@@ -140,7 +170,8 @@ export async function readLinkData(data) {
 export const pageLink = (mark, data) => `${location.origin}${location.pathname}${location.search}${mark}${data}`;
 
 // The rig a link's fragment data carries: { rig: { id, name, fixtures },
-// ticks, banks, lang (where the link says) }.
+// changes: [{ index, set, time, at (where not the row's) }], typeChanges:
+// [{ type, kind, value, time }], banks, lang (where the link says) }.
 export async function readRigLink(data) {
   let text;
   try {
@@ -239,9 +270,10 @@ export const HAND_ON_TEXTS = {
     copyByHand: 'Copy the link from the field.',
     close: 'Close',
     tooLarge: 'This rig is too large for one QR code: send the link or the CSV instead.',
+    ticksTooLarge: 'These ticks are too many for one QR code: send the link instead, by message or mail.',
     badLink: 'This link’s rig cannot be read: the link is cut short or altered. Nothing was changed.',
     linkTooLarge: 'This rig is too large for a link: hand it on as the CSV instead.',
-    linkAsk: (count, set, linked) => `This device already has a rig of ${count} fixtures (${set} set). Replace it with the link’s rig of ${linked} fixtures?`,
+    linkAsk: (count, set, linked) => `This device already has a rig of ${count} fixtures (${set} set). Update it with the link’s rig of ${linked} fixtures, keeping this device’s ticks, or replace it?`,
   },
   de: {
     bank: 'Schalterbank',
@@ -255,9 +287,10 @@ export const HAND_ON_TEXTS = {
     copyByHand: 'Den Link aus dem Feld kopieren.',
     close: 'Schließen',
     tooLarge: 'Dieses Rig ist zu groß für einen QR-Code: stattdessen den Link oder die CSV senden.',
+    ticksTooLarge: 'Diese Häkchen sind zu viele für einen QR-Code: stattdessen den Link senden, per Nachricht oder Mail.',
     badLink: 'Das Rig dieses Links kann nicht gelesen werden: Der Link ist abgeschnitten oder verändert. Nichts wurde geändert.',
     linkTooLarge: 'Dieses Rig ist zu groß für einen Link: stattdessen als CSV weitergeben.',
-    linkAsk: (count, set, linked) => `Auf diesem Gerät ist schon ein Rig mit ${count} Geräten (${set} gesetzt). Durch das Rig des Links mit ${linked} Geräten ersetzen?`,
+    linkAsk: (count, set, linked) => `Auf diesem Gerät ist schon ein Rig mit ${count} Geräten (${set} gesetzt). Mit dem Rig des Links (${linked} Geräte) aktualisieren und die Häkchen dieses Geräts behalten, oder ersetzen?`,
   },
   fr: {
     bank: 'Bloc',
@@ -271,16 +304,18 @@ export const HAND_ON_TEXTS = {
     copyByHand: 'Copiez le lien depuis le champ.',
     close: 'Fermer',
     tooLarge: 'Ce parc est trop grand pour un seul code QR : envoyez plutôt le lien ou le CSV.',
+    ticksTooLarge: 'Ces coches sont trop nombreuses pour un seul code QR : envoyez plutôt le lien, par message ou courriel.',
     badLink: 'Le parc de ce lien ne peut pas être lu : le lien est tronqué ou modifié. Rien n’a été changé.',
     linkTooLarge: 'Ce parc est trop grand pour un lien : transmettez plutôt le CSV.',
-    linkAsk: (count, set, linked) => `Cet appareil a déjà un parc de ${count} projecteurs (${set} réglés). Le remplacer par le parc du lien, de ${linked} projecteurs ?`,
+    linkAsk: (count, set, linked) => `Cet appareil a déjà un parc de ${count} projecteurs (${set} réglés). Le mettre à jour avec le parc du lien (${linked} projecteurs), en gardant les coches de cet appareil, ou le remplacer ?`,
   },
 };
 export const handOnTexts = () => HAND_ON_TEXTS[document.documentElement.lang] ?? HAND_ON_TEXTS.en;
 
 // The link shown in a modal box, with its QR code (or why there is none),
 // and handed to the device's share sheet where it has one, else copied.
-// downloadCsv: what the box offers instead when the rig is too large.
+// downloadCsv: what the box offers instead when the rig is too large (none
+// for ticks, which only a link carries).
 // heading: the box's own, the rig's link's unless told.
 export async function showShareBox(link, title, downloadCsv, downloadLabel, heading) {
   const texts = handOnTexts();
@@ -291,7 +326,7 @@ export async function showShareBox(link, title, downloadCsv, downloadLabel, head
   status.setAttribute('role', 'status');
   const copy = Object.assign(document.createElement('button'), { type: 'button', id: 'ShareCopy', textContent: texts.copy });
   const close = Object.assign(document.createElement('button'), { value: 'close', textContent: texts.close, autofocus: true });
-  const code = modules ? qrSvg(modules) : Object.assign(document.createElement('p'), { textContent: texts.tooLarge });
+  const code = modules ? qrSvg(modules) : Object.assign(document.createElement('p'), { textContent: downloadCsv ? texts.tooLarge : texts.ticksTooLarge });
   code.id = 'ShareCode';
   if (modules) code.setAttribute('role', 'img');
   if (modules) code.setAttribute('aria-label', `QR: ${title}`);

@@ -96,7 +96,8 @@ export function makeList(rig) {
       // columns folded away.
       name.append(make('span', { className: 'beneath' },
         [fixture.channels ? `${fixture.address}–${last}` : '?', rig.positionOf(fixture)].filter(Boolean).join(' · ')));
-      if (fixture.movedFrom) name.append(make('span', { className: 'moved' }, texts.movedFrom(fixture.movedFrom)));
+      const moved = rig.movedFrom(i);
+      if (moved) name.append(make('span', { className: 'moved' }, texts.movedFrom(moved)));
       for (const kind of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, texts.note[kind]));
       // The switches drawn as the walk draws them, an image named by their
       // text ("S1 S3 S10"), which the cell also holds out of sight.

@@ -1,74 +1,143 @@
-// Ticks shared between the crew's phones with no server: each phone keeps
-// every change it made or learned (a tick, or a tick taken off) as a log,
-// one entry a fixture, with when it was made; a phone's ticks go to another
-// as a link, and merge there. For each fixture the latest change wins (at
-// the same second, a tick over a tick taken off), so merging is the same in
-// any order, on any phone, and merging twice or an older link changes
-// nothing. A change belongs to the fixture at the address and bank where it
-// was made: a fixture that has moved since keeps none of it.
-//   keyOf(fixture, flags): the fixture as its changes know it
-//   change(log, key, set, now): the entry of a change made here
-//   packTicks({ rig, log }) -> bytes; unpackTicks(bytes) -> { rig, entries }
-//   mergeTicks(log, keys, entries) -> { learned: [[key, entry]], count, ambiguous }
+// What the crew did, shared between its phones with no server. Each phone
+// keeps a log of every change it made or learned, the latest one a key:
+//   a fixture's tick or tick taken off, with where it was made (universe,
+//   address and the switch bank's flags): FIXTURE + identity ->
+//   { set, time, at: [universe, address, flags] }
+//   a type's switch bank: BANK + type -> { flags, time }
+//   a type's channel count: COUNT + type -> { channels, time }
+// A fixture is shown set where its latest change sets it at the place and
+// switches it has now, so what a phone shows follows from its patch, its
+// banks and its log alone, and a tick made elsewhere, or before a revision,
+// never lands on another fixture or another setting. Logs merge by taking
+// the later change (by its time, then a tick over a tick taken off, then by
+// its value), the same in any order, on any phone, however often.
+//   identities(fixtures): each fixture as every phone of the crew knows it
+//   shownSet(fixtures, keys, log, same) -> Set of indexes
+//   change(log, key, value, now), merged(log, entries) -> learned
+//   packTicks({ rig, log, clock }) -> bytes; unpackTicks(bytes) -> { rig, clock, entries } or, for
+//   the layout before, { rig, hashes }, which legacyEntries turns into entries.
 
-export const keyOf = (fixture, flags) => `${fixture.id}\n${fixture.universe}\n${fixture.address}\n${flags}`;
+export const FIXTURE = 'f\n';
+export const BANK = 'b\n';
+export const COUNT = 'c\n';
 
-// Whether change a is later than b.
-export const later = (a, b) => a.time > b.time || (a.time === b.time && a.set && !b.set);
+// A fixture by its ID; where it has none, by its name and type; where
+// those repeat, with its rank among them by place. Two phones that read
+// the same patch, or a revision of it, know each fixture by the same text.
+export function identities(fixtures) {
+  const base = fixtures.map((f) => (f.id !== '' ? `#${f.id}` : `=${f.name}\n${f.type}`));
+  const count = new Map();
+  for (const text of base) count.set(text, (count.get(text) ?? 0) + 1);
+  const repeated = fixtures.map((_, i) => i).filter((i) => count.get(base[i]) > 1)
+    .sort((a, b) => fixtures[a].universe - fixtures[b].universe || fixtures[a].address - fixtures[b].address || a - b);
+  const rank = new Map();
+  const out = [...base];
+  for (const i of repeated) {
+    const k = rank.get(base[i]) ?? 0;
+    rank.set(base[i], k + 1);
+    out[i] = `${base[i]}\n${k}`;
+  }
+  return out.map((text) => FIXTURE + text);
+}
 
-// A change made on this phone, in seconds: always later than the one it
-// replaces, even within the same second.
-export const change = (log, key, set, now = Math.floor(Date.now() / 1000)) =>
-  ({ set, time: Math.max(now, (log.get(key)?.time ?? -1) + 1) });
+const value = (entry) => JSON.stringify([entry.set ?? null, entry.at ?? null, entry.flags ?? null, entry.channels ?? null]);
+// Whether change a is later than b: a total order, so that every phone
+// picks the same of two changes made at the same second.
+export function later(a, b) {
+  if (a.time !== b.time) return a.time > b.time;
+  if (!!a.set !== !!b.set) return !!a.set;
+  return value(a) > value(b);
+}
+
+// A change made on this phone, in seconds: always later than the change
+// it replaces, made here or learned, whatever this phone's clock says.
+export const change = (log, key, entry, now = Math.floor(Date.now() / 1000)) =>
+  ({ ...entry, time: Math.max(now, (log.get(key)?.time ?? -1) + 1) });
+
+// What entries ([key, entry]) teach a log: those later than what it holds.
+export function merged(log, entries) {
+  const learned = new Map();
+  for (const [key, entry] of entries) {
+    const known = learned.get(key) ?? log.get(key);
+    if (!known || later(entry, known)) learned.set(key, entry);
+  }
+  return [...learned];
+}
+
+// The fixtures set: same(at, fixture) says whether a change made at `at`
+// left the fixture's switches as they are to be now.
+export function shownSet(fixtures, keys, log, same) {
+  const set = new Set();
+  fixtures.forEach((fixture, i) => {
+    const entry = log.get(keys[i]);
+    if (fixture.address && entry?.set && same(entry.at, fixture)) set.add(i);
+  });
+  return set;
+}
 
 export class TicksError extends Error {}
 
-// A key in a link: the first bytes of its FNV-1a hash, 3 where the rig's
-// keys stay apart in 3 (a rig of a thousand fixtures), else 4.
-function fnv(text) {
-  let hash = 0x811c9dc5;
-  for (const byte of new TextEncoder().encode(text)) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
-  return hash;
-}
-export const hashOf = (key, size) => (size === 4 ? fnv(key) : fnv(key) >>> 8);
-export function hashSize(keys) {
-  const seen = new Set();
-  for (const key of keys) {
-    const hash = hashOf(key, 3);
-    if (seen.has(hash)) return 4;
-    seen.add(hash);
-  }
-  return 3;
-}
-
-const FORMAT = 1;
+const FORMAT = 2;
 const RIG_BYTES = 6; // the rig's own ID, as the rig's link carries it
+const MAX_FLAGS = 2 ** 22 - 1;
+const utf8 = new TextEncoder();
+const fromUtf8 = new TextDecoder('utf-8', { fatal: true });
 
-function writeNumber(out, value) {
-  let rest = value;
+function writeNumber(out, number) {
+  let rest = number;
   while (rest >= 0x80) {
     out.push((rest % 0x80) | 0x80);
     rest = Math.floor(rest / 0x80);
   }
   out.push(rest);
 }
+const zigzag = (n) => (n >= 0 ? n * 2 : -n * 2 - 1);
+const unzigzag = (n) => (n % 2 === 0 ? n / 2 : -(n + 1) / 2);
+const place = ([universe, address]) => universe * 513 + address;
+const NUMERIC = /^#(0|[1-9]\d{0,11})$/;
 
-// The log as bytes: format, rig, the size of a key, the earliest time,
-// then each change, earliest first: the seconds since the one before (and
-// whether it sets) and the key's hash.
-export function packTicks({ rig, log, keys }) {
-  const size = hashSize(keys);
-  const entries = [...log].sort(([, a], [, b]) => a.time - b.time);
-  const out = [FORMAT, ...rig, size];
-  const base = entries[0]?.[1].time ?? 0;
+// The log as bytes: layout, rig, the sender's clock, the earliest time;
+// the fixtures' changes by place, each: the place's step from the one
+// before, the bank's flags, its time since the earliest (doubled, plus 1
+// where it sets), and the fixture (a numeric ID as its step from the one
+// before, else its text); then the types' changes, each: its kind, the
+// type, its value and its time. Sorted by place, IDs and places step by
+// little, which the link's compression takes further.
+export function packTicks({ rig, log, clock }) {
+  const fixtures = [...log].filter(([key]) => key.startsWith(FIXTURE))
+    .sort(([ka, a], [kb, b]) => place(a.at) - place(b.at) || (ka < kb ? -1 : 1));
+  const types = [...log].filter(([key]) => !key.startsWith(FIXTURE)).sort(([a], [b]) => (a < b ? -1 : 1));
+  const base = Math.min(...[...log.values()].map((entry) => entry.time), clock);
+  const out = [FORMAT, ...rig];
+  writeNumber(out, clock);
   writeNumber(out, base);
-  writeNumber(out, entries.length);
-  let before = base;
-  for (const [key, { set, time }] of entries) {
-    writeNumber(out, (time - before) * 2 + (set ? 1 : 0));
-    before = time;
-    const hash = hashOf(key, size);
-    for (let byte = size - 1; byte >= 0; --byte) out.push((hash >>> (byte * 8)) & 0xff);
+  writeNumber(out, fixtures.length);
+  let before = 0;
+  let id = 0;
+  for (const [key, { set, time, at }] of fixtures) {
+    writeNumber(out, place(at) - before);
+    before = place(at);
+    writeNumber(out, at[2]);
+    writeNumber(out, (time - base) * 2 + (set ? 1 : 0));
+    const identity = key.slice(FIXTURE.length);
+    if (NUMERIC.test(identity)) {
+      const n = Number(identity.slice(1));
+      writeNumber(out, zigzag(n - id) * 2);
+      id = n;
+    } else {
+      const text = utf8.encode(identity);
+      writeNumber(out, text.length * 2 + 1);
+      out.push(...text);
+    }
+  }
+  writeNumber(out, types.length);
+  for (const [key, entry] of types) {
+    const text = utf8.encode(key.slice(BANK.length));
+    out.push(key.startsWith(BANK) ? 0 : 1);
+    writeNumber(out, text.length);
+    out.push(...text);
+    writeNumber(out, key.startsWith(BANK) ? entry.flags : entry.channels);
+    writeNumber(out, entry.time - base);
   }
   return Uint8Array.from(out);
 }
@@ -81,60 +150,133 @@ export function unpackTicks(bytes) {
     return bytes[at++];
   };
   const number = () => {
-    let value = 0;
+    let result = 0;
     for (let scale = 1; ; scale *= 0x80) {
       const next = byte();
-      value += (next & 0x7f) * scale;
+      result += (next & 0x7f) * scale;
+      if (next < 0x80) break;
+      if (scale > 2 ** 42) throw new TicksError();
+    }
+    return result;
+  };
+  const text = (length) => {
+    if (length > bytes.length - at) throw new TicksError();
+    try {
+      return fromUtf8.decode(bytes.subarray(at, (at += length)));
+    } catch {
+      throw new TicksError();
+    }
+  };
+  const format = byte();
+  if (format === 1) return unpackLegacy(bytes);
+  if (format !== FORMAT) throw new TicksError();
+  const rig = Array.from({ length: RIG_BYTES }, byte);
+  const clock = number();
+  const base = number();
+  const count = number();
+  if (count > bytes.length) throw new TicksError();
+  const entries = [];
+  let before = 0;
+  let id = 0;
+  for (let k = 0; k < count; ++k) {
+    before += number();
+    const universe = Math.floor(before / 513);
+    const address = before % 513;
+    const flags = number();
+    const step = number();
+    const kind = number();
+    let identity;
+    if (kind % 2 === 0) {
+      id += unzigzag(kind / 2);
+      if (!(id >= 0 && id < 1e12)) throw new TicksError();
+      identity = `#${id}`;
+    } else {
+      identity = text((kind - 1) / 2);
+    }
+    const patched = universe >= 1 && universe <= 65535 && address >= 1;
+    if (!(patched || universe === 0 && address === 0) || flags > MAX_FLAGS) throw new TicksError();
+    entries.push([FIXTURE + identity, { set: step % 2 === 1, time: base + Math.floor(step / 2), at: [universe, address, flags] }]);
+  }
+  const types = number();
+  if (types > bytes.length) throw new TicksError();
+  for (let k = 0; k < types; ++k) {
+    const kind = byte();
+    if (kind > 1) throw new TicksError();
+    const type = text(number());
+    const setting = number();
+    const time = base + number();
+    if (kind === 0 && setting > MAX_FLAGS || kind === 1 && !(setting >= 1 && setting <= 512)) throw new TicksError();
+    entries.push(kind === 0 ? [BANK + type, { flags: setting, time }] : [COUNT + type, { channels: setting, time }]);
+  }
+  if (at !== bytes.length || entries.some(([, entry]) => !Number.isSafeInteger(entry.time))) throw new TicksError();
+  if (new Set(entries.map(([key]) => key)).size !== entries.length) throw new TicksError();
+  return { rig, clock, entries };
+}
+
+// The layout before: each change under the first 3 or 4 bytes of the
+// FNV-1a hash of the fixture's ID, universe, address and bank, which a
+// fixture of another revision can share. Read still, for phones not yet
+// updated, but a hash counts only for a fixture of this rig at that very
+// place and bank, and only where no other fixture of it has that hash.
+export const legacyKey = (fixture, flags) => `${fixture.id}\n${fixture.universe}\n${fixture.address}\n${flags}`;
+function fnv(text) {
+  let hash = 0x811c9dc5;
+  for (const b of utf8.encode(text)) hash = Math.imul(hash ^ b, 0x01000193) >>> 0;
+  return hash;
+}
+const hashOf = (key, size) => (size === 4 ? fnv(key) : fnv(key) >>> 8);
+function unpackLegacy(bytes) {
+  let at = 1;
+  const byte = () => {
+    if (at >= bytes.length) throw new TicksError();
+    return bytes[at++];
+  };
+  const number = () => {
+    let result = 0;
+    for (let scale = 1; ; scale *= 0x80) {
+      const next = byte();
+      result += (next & 0x7f) * scale;
       if (next < 0x80) break;
       if (scale > 2 ** 35) throw new TicksError();
     }
-    return value;
+    return result;
   };
-  if (byte() !== FORMAT) throw new TicksError();
   const rig = Array.from({ length: RIG_BYTES }, byte);
   const size = byte();
   if (size !== 3 && size !== 4) throw new TicksError();
   let time = number();
   const count = number();
   if (count > bytes.length) throw new TicksError();
-  const entries = [];
+  const hashes = [];
   for (let k = 0; k < count; ++k) {
     const step = number();
     time += Math.floor(step / 2);
     let hash = 0;
     for (let b = 0; b < size; ++b) hash = hash * 256 + byte();
-    entries.push({ hash, size, set: step % 2 === 1, time });
+    hashes.push({ hash, size, set: step % 2 === 1, time });
   }
   if (at !== bytes.length || !Number.isSafeInteger(time)) throw new TicksError();
-  return { rig, entries };
+  return { rig, hashes };
 }
-
-// What the entries teach a log, for the fixtures keys names: each entry
-// goes to the one fixture whose key has its hash, where it is later than
-// what the log holds. An entry whose hash two fixtures share is told to
-// none of them (ambiguous), one for a fixture not in the rig to nobody.
-export function mergeTicks(log, keys, entries) {
+// Old keys ([legacyKey]) of this rig's fixtures, with their identities and
+// flags: the entries the hashes are for, where one fixture alone has each.
+export function legacyEntries(hashes, fixtures, keys, flagsOf) {
   const bySize = new Map();
   const lookup = (size) => {
     if (!bySize.has(size)) {
       const map = new Map();
-      for (const key of keys) {
-        const hash = hashOf(key, size);
-        map.set(hash, map.has(hash) ? null : key);
-      }
+      fixtures.forEach((fixture, i) => {
+        const hash = hashOf(legacyKey(fixture, flagsOf(fixture)), size);
+        map.set(hash, map.has(hash) ? null : i);
+      });
       bySize.set(size, map);
     }
     return bySize.get(size);
   };
-  const learned = new Map();
-  let ambiguous = 0;
-  for (const { hash, size, set, time } of entries) {
-    const key = lookup(size).get(hash);
-    if (key === null) ++ambiguous;
-    if (!key) continue;
-    const entry = { set, time };
-    const known = learned.get(key) ?? log.get(key);
-    if (!known || later(entry, known)) learned.set(key, entry);
-  }
-  return { learned: [...learned], count: entries.length, ambiguous };
+  return hashes.flatMap(({ hash, size, set, time }) => {
+    const i = lookup(size).get(hash);
+    if (i === null || i === undefined) return [];
+    const fixture = fixtures[i];
+    return [[keys[i], { set, time, at: [fixture.universe, fixture.address, flagsOf(fixture)] }]];
+  });
 }

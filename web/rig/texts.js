@@ -9,6 +9,12 @@ const geraete = plural('Gerät', 'Geräte');
 const probleme = plural('Problem', 'Probleme');
 const projecteurs = plural('projecteur', 'projecteurs', true);
 const problemes = plural('problème', 'problèmes', true);
+const frCount = (count, one, more) => `${count} ${count > 1 ? more : one}`;
+
+// Fixtures named, the first ten.
+const named = (names) => `${names.slice(0, 10).join(', ')}${names.length > 10 ? ' …' : ''}`;
+// How far another phone's clock is from this one's: minutes, or hours.
+const apart = (seconds, hour) => (Math.abs(seconds) >= 5400 ? `${Math.round(Math.abs(seconds) / 3600)} ${hour}` : `${Math.round(Math.abs(seconds) / 60)} min`);
 
 // A switch bank by what sets it apart from the plain one (ten switches,
 // S1 the lowest, ON up), for the walk: '' for the plain one. Spoken, without
@@ -101,7 +107,7 @@ export const TEXTS = {
     summary: (count, set) => `${fixtures(count)}, ${set} set`,
     setOf: (set, count) => `${set} of ${count} set`,
     read_: (count, problems) => `${fixtures(count)} read, ${problemCount(problems)}.`,
-    replaceAsk: (set) => `The rig on this device has ${fixtures(set)} set. Replace it?`,
+    replaceAsk: (set) => `The rig on this device has ${fixtures(set)} set. Update it with this patch, keeping the ticks of what still stands, or replace it and its ticks?`,
     added: (count, places) => `Added ${fixtures(count)}: ${places.join(', ')}.`,
     at: (name, universe, address) => `${name} at ${place({ universe, address })}`,
     walkIndex: (index, count) => `Fixture ${index} of ${count}`,
@@ -122,7 +128,12 @@ export const TEXTS = {
       noIds: ({ count }) => `${fixtures(count)} of this file ${count === 1 ? 'has' : 'have'} no ID.`,
     },
     updated: ({ unchanged, moved, removed, added }) => `Updated: ${unchanged} unchanged, ${moved} moved, ${removed} removed, ${added} added.`,
-    movedFrom: (at) => (at.address ? `moved from ${place(at)}` : 'newly patched'),
+    movedFrom: (at) => (at.bank ? 'bank changed' : at.address ? `moved from ${place(at)}` : 'newly patched'),
+    bankLost: (was, now) => `The switch bank of ${was} could not be carried to ${now}: ${now} has the plain bank; set it under Switch banks.`,
+    bankUnset: (type, count) => `The switch bank of ${type} changes the switches of ${fixtures(count)}: ${count === 1 ? 'it is' : 'they are'} no longer set.`,
+    bankLearned: (type) => `${type} has another phone's switch bank now, as the crew set it last.`,
+    fixturesNamed: (names) => (names.length ? `Changed: ${named(names)}.` : ''),
+    clockOff: (skew, doubtful) => `The other phone's clock is ${apart(skew, 'h')} ${skew > 0 ? 'ahead of' : 'behind'} this one's${doubtful.length ? `: these may be in the wrong order: ${named(doubtful)}` : ''}.`,
     removedTitle: 'Removed since the last patch',
     removedItem: (label, at, set) => `${label}: was at ${at ? place(at) : 'not patched'}, ${set ? 'set' : 'not set'}`,
     clearRemoved: 'Clear this list',
@@ -176,6 +187,7 @@ export const TEXTS = {
       tooManyFixtures: 'More than 10,240 fixtures',
       nothing: 'No fixtures in it',
       storage: 'The rig could not be kept on this device',
+      olderPage: 'An earlier version of this page is open in another tab or window: close it, or reload it, and the rig opens.',
     },
     where: ({ file, line, fixture }) => [file, line && `line ${line}`, fixture !== undefined && `fixture “${fixture}”`]
       .filter(Boolean).join(', '),
@@ -242,8 +254,7 @@ export const TEXTS = {
     summary: (count, set) => `${geraete(count)}, ${set} gesetzt`,
     setOf: (set, count) => `${set} von ${count} gesetzt`,
     read_: (count, problems) => `${geraete(count)} gelesen, ${probleme(problems)}.`,
-    replaceAsk: (set) => (set === 1 ? 'Im Rig auf diesem Gerät ist 1 Gerät gesetzt. Ersetzen?'
-      : `Im Rig auf diesem Gerät sind ${set} Geräte gesetzt. Ersetzen?`),
+    replaceAsk: (set) => `Im Rig auf diesem Gerät ${set === 1 ? 'ist 1 Gerät' : `sind ${set} Geräte`} gesetzt. Mit diesem Patch aktualisieren, wobei die Häkchen bleiben, wo noch alles stimmt, oder samt Häkchen ersetzen?`,
     added: (count, places) => `${geraete(count)} hinzugefügt: ${places.join(', ')}.`,
     at: (name, universe, address) => `${name} auf ${place({ universe, address })}`,
     walkIndex: (index, count) => `Gerät ${index} von ${count}`,
@@ -263,7 +274,12 @@ export const TEXTS = {
       noIds: ({ count }) => `${geraete(count)} dieser Datei ${count === 1 ? 'hat' : 'haben'} keine ID.`,
     },
     updated: ({ unchanged, moved, removed, added }) => `Aktualisiert: ${unchanged} unverändert, ${moved} verschoben, ${removed} entfernt, ${added} hinzugefügt.`,
-    movedFrom: (at) => (at.address ? `verschoben von ${place(at)}` : 'neu gepatcht'),
+    movedFrom: (at) => (at.bank ? 'Schalterbank geändert' : at.address ? `verschoben von ${place(at)}` : 'neu gepatcht'),
+    bankLost: (was, now) => `Die Schalterbank von ${was} ließ sich nicht auf ${now} übertragen: ${now} hat die einfache Bank; unter Schalterbänke einstellen.`,
+    bankUnset: (type, count) => `Die Schalterbank von ${type} ändert die Schalter von ${geraete(count)}: nicht mehr gesetzt.`,
+    bankLearned: (type) => `${type} hat jetzt die Schalterbank eines anderen Telefons, wie die Crew sie zuletzt eingestellt hat.`,
+    fixturesNamed: (names) => (names.length ? `Geändert: ${named(names)}.` : ''),
+    clockOff: (skew, doubtful) => `Die Uhr des anderen Telefons geht ${apart(skew, 'h')} ${skew > 0 ? 'vor' : 'nach'}${doubtful.length ? `; womöglich falsch geordnet: ${named(doubtful)}` : ''}.`,
     removedTitle: 'Seit dem letzten Patch entfernt',
     removedItem: (label, at, set) => `${label}: war auf ${at ? place(at) : 'nicht gepatcht'}, ${set ? 'gesetzt' : 'nicht gesetzt'}`,
     clearRemoved: 'Liste leeren',
@@ -317,6 +333,7 @@ export const TEXTS = {
       tooManyFixtures: 'Mehr als 10.240 Geräte',
       nothing: 'Keine Geräte darin',
       storage: 'Das Rig konnte auf diesem Gerät nicht gespeichert werden',
+      olderPage: 'Eine frühere Version dieser Seite ist in einem anderen Tab oder Fenster offen: Schließen oder neu laden, dann öffnet sich das Rig.',
     },
     where: ({ file, line, fixture }) => [file, line && `Zeile ${line}`, fixture !== undefined && `Gerät „${fixture}“`]
       .filter(Boolean).join(', '),
@@ -383,7 +400,7 @@ export const TEXTS = {
     summary: (count, set) => `${projecteurs(count)}, ${set} ${set > 1 ? 'réglés' : 'réglé'}`,
     setOf: (set, count) => `${set} sur ${count} ${set > 1 ? 'réglés' : 'réglé'}`,
     read_: (count, problems) => `${projecteurs(count)} ${count > 1 ? 'lus' : 'lu'}, ${problemes(problems)}.`,
-    replaceAsk: (set) => `Le parc de cet appareil a ${projecteurs(set)} ${set > 1 ? 'réglés' : 'réglé'}. Le remplacer ?`,
+    replaceAsk: (set) => `Le parc de cet appareil a ${projecteurs(set)} ${set > 1 ? 'réglés' : 'réglé'}. Le mettre à jour avec ce patch, en gardant les coches de ce qui n’a pas changé, ou le remplacer avec ses coches ?`,
     added: (count, places) => `${projecteurs(count)} ${count > 1 ? 'ajoutés' : 'ajouté'} : ${places.join(', ')}.`,
     at: (name, universe, address) => `${name} en ${place({ universe, address })}`,
     walkIndex: (index, count) => `Projecteur ${index} sur ${count}`,
@@ -402,8 +419,13 @@ export const TEXTS = {
       mixed: ({ lines }) => `Ce fichier mêle UTF-8 et Windows-1252 : ${lines.length === 1 ? 'ligne' : 'lignes'} ${listed(lines)} lue${lines.length === 1 ? '' : 's'} en Windows-1252 ; vérifiez les noms.`,
       noIds: ({ count }) => `${projecteurs(count)} de ce fichier ${count > 1 ? 'n’ont' : 'n’a'} pas d’ID.`,
     },
-    updated: ({ unchanged, moved, removed, added }) => `Mis à jour : ${unchanged} inchangés, ${moved} déplacés, ${removed} retirés, ${added} ajoutés.`,
-    movedFrom: (at) => (at.address ? `déplacé depuis ${place(at)}` : 'nouvellement patché'),
+    updated: ({ unchanged, moved, removed, added }) => `Mis à jour : ${frCount(unchanged, 'inchangé', 'inchangés')}, ${frCount(moved, 'déplacé', 'déplacés')}, ${frCount(removed, 'retiré', 'retirés')}, ${frCount(added, 'ajouté', 'ajoutés')}.`,
+    movedFrom: (at) => (at.bank ? 'bloc changé' : at.address ? `déplacé depuis ${place(at)}` : 'nouvellement patché'),
+    bankLost: (was, now) => `Le bloc d’interrupteurs de ${was} n’a pas pu passer à ${now} : ${now} a le bloc simple ; réglez-le sous Blocs d’interrupteurs.`,
+    bankUnset: (type, count) => `Le bloc d’interrupteurs de ${type} change les interrupteurs de ${projecteurs(count)} : ${count > 1 ? 'ils ne sont plus réglés' : 'il n’est plus réglé'}.`,
+    bankLearned: (type) => `${type} a maintenant le bloc d’interrupteurs d’un autre téléphone, tel que l’équipe l’a réglé en dernier.`,
+    fixturesNamed: (names) => (names.length ? `Modifiés : ${named(names)}.` : ''),
+    clockOff: (skew, doubtful) => `L’horloge de l’autre téléphone ${skew > 0 ? 'avance' : 'retarde'} de ${apart(skew, 'h')} sur celle-ci${doubtful.length ? ` ; peut-être mal ordonnés : ${named(doubtful)}` : ''}.`,
     removedTitle: 'Retirés depuis le dernier patch',
     removedItem: (label, at, set) => `${label} : était en ${at ? place(at) : 'non patché'}, ${set ? 'réglé' : 'non réglé'}`,
     clearRemoved: 'Vider cette liste',
@@ -457,6 +479,7 @@ export const TEXTS = {
       tooManyFixtures: 'Plus de 10 240 projecteurs',
       nothing: 'Aucun projecteur dedans',
       storage: 'Le parc n’a pas pu être gardé sur cet appareil',
+      olderPage: 'Une version antérieure de cette page est ouverte dans un autre onglet ou une autre fenêtre : fermez-la ou rechargez-la, et le parc s’ouvre.',
     },
     where: ({ file, line, fixture }) => [file, line && `ligne ${line}`, fixture !== undefined && `projecteur « ${fixture} »`]
       .filter(Boolean).join(', '),

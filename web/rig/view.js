@@ -23,7 +23,8 @@ import * as sheet from '../handon/sheet.js';
 
 const [core, store] = await Promise.all([
   LoadRigRules(fetch(new URL('rules.wasm', import.meta.url))),
-  openRigStore(),
+  // An earlier page holding the store keeps it from opening: what to close is said.
+  openRigStore(() => ShowMessage(TEXTS[document.documentElement.lang]?.error.olderPage ?? TEXTS.en.error.olderPage)),
   new Promise((resolve, reject) => {
     const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('view.css', import.meta.url) });
     style.onload = resolve;
@@ -32,12 +33,15 @@ const [core, store] = await Promise.all([
   }),
 ]);
 
-// { serial, id, name, sortBy, removed: [{ id, name, universe, address, set }],
+// { serial, id, also: [IDs it had before joining its crew], name, sortBy,
+//   removed: [{ id, name, universe, address, set }], said: what the last
+//   update or merge said ({ kind, ... }, in any language),
 //   fixtures: [{ id, name, type, universe, address, channels, position, unit, x, movedFrom }] }
 let rig = null;
-let ticks = new Set(); // indexes of the fixtures set
-let banks = new Map(); // fixture type -> switch bank flags
-let log = new Map(); // fixture key -> its latest change, made here or learned: { set, time }
+let log = new Map(); // the crew's changes, made here or learned (merge.js)
+let banks = new Map(); // fixture type -> switch bank flags, as this device last set it, for rigs to come
+let keys = []; // each fixture's identity in the log
+let ticks = new Set(); // indexes of the fixtures set: what the log says of them
 let order = []; // indexes of the patched fixtures, by address or by position
 let notes = new Map(); // index -> the kinds of its problems, shown on its row
 let problems = [];
@@ -117,11 +121,11 @@ const parts = {
   core, current: () => rig, fixtures: () => rig?.fixtures ?? [], order: () => order, ticks: () => ticks, notes: () => notes,
   texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), switchesOf: (fixture) => switchesOf(fixture),
   lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf: (fixture) => placeOf(fixture),
-  problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set),
+  problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set), movedFrom: (i) => MovedFrom(i),
   announce: (text) => { announcer.textContent = text; },
 };
 const rows = makeList({ ...parts, setOrder: (by) => rig && SaveRig({ ...rig, sortBy: by }) });
-const typeBanks = makeBanks({ ...parts, flagsOf: (type) => banks.get(type) ?? 0, setBank: (type, flags) => SetBank(type, flags),
+const typeBanks = makeBanks({ ...parts, flagsOf: (type) => flagsOfType(type), setBank: (type, flags) => SetBank(type, flags),
   setChannels: (type, count) => SetChannels(type, count) });
 const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools, rows.view, removedRegion, problemRegion,
   typeBanks.view, make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
@@ -204,7 +208,33 @@ document.body.append(view);
 
 // Fixture i as the technician reads it: its ID and name.
 const label = (i) => [rig.fixtures[i].id, rig.fixtures[i].name].filter(Boolean).join(' ');
-const flagsOf = (fixture) => banks.get(fixture.type) ?? 0;
+// A type's bank: the crew's latest, else this device's.
+const flagsOfType = (type) => log.get(merging.BANK + type)?.flags ?? banks.get(type) ?? 0;
+const flagsOf = (fixture) => flagsOfType(fixture.type);
+const banksOf = (changes) => new Map([...banks, ...[...changes].flatMap(([key, entry]) =>
+  (key.startsWith(merging.BANK) ? [[key.slice(merging.BANK.length), entry.flags]] : []))]);
+// Where a change is made: the place and the bank's flags.
+const atOf = (fixture) => [fixture.universe, fixture.address, flagsOf(fixture)];
+// Whether a change made at `at` left the fixture's switches as they are to
+// be now: the same place, and the same switches in the same bank.
+function sameSetting([universe, address, flags], fixture, flagsNow = flagsOf(fixture)) {
+  if (universe !== fixture.universe || address !== fixture.address) return false;
+  if (flags === flagsNow) return true;
+  const [was, now] = [core.readBank(flags), core.readBank(flagsNow)];
+  return !!was && !!now && was.first === now.first && was.last === now.last && was.onDown === now.onDown
+    && String(core.switchesOn(address, flags)) === String(core.switchesOn(address, flagsNow));
+}
+// Where a fixture not set was, as the rig says it: where it was set, if
+// it was; the bank, where that is what changed; else its place before the
+// last revision.
+function MovedFrom(i) {
+  const entry = log.get(keys[i]);
+  if (ticks.has(i)) return null;
+  if (!entry?.set) return rig.fixtures[i].movedFrom ?? null;
+  const [universe, address] = entry.at;
+  const fixture = rig.fixtures[i];
+  return universe === fixture.universe && address === fixture.address ? { bank: true } : { universe, address };
+}
 const switchesOf = (fixture) => core.switchesOn(fixture.address, flagsOf(fixture));
 // Where it hangs, in the rig's words.
 const placeOf = (fixture) => positionOf(fixture, t());
@@ -215,9 +245,13 @@ const typeShown = (fixture) => fixture.type !== '' && !fixture.name.startsWith(f
 // A rig's problems, its order and every fixture's notes of its problems.
 // Worked out before a rig is kept: a rig whose rules fail is never the one
 // the device opens with next time.
-function WorkOut(next, nextBanks) {
+function WorkOut(next, nextLog = log) {
   const fixtures = next?.fixtures ?? [];
+  const nextBanks = banksOf(nextLog);
   const worked = { problems: next ? core.findProblems(fixtures, nextBanks) : [], notes: new Map() };
+  worked.keys = merging.identities(fixtures);
+  worked.ticks = merging.shownSet(fixtures, worked.keys, nextLog,
+    (at, fixture) => sameSetting(at, fixture, nextBanks.get(fixture.type) ?? 0));
   worked.order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
   worked.order.sort(next?.sortBy === 'position' ? byPosition(fixtures) : byAddress(fixtures));
   for (const { kind, fixture, other } of worked.problems) {
@@ -227,9 +261,9 @@ function WorkOut(next, nextBanks) {
   }
   return worked;
 }
-// Again: after reading a patch or changing a switch bank or a channel count.
-function Recompute(worked = WorkOut(rig, banks)) {
-  ({ problems, order, notes } = worked);
+// Again: after reading a patch, learning changes, or changing a switch bank or a channel count.
+function Recompute(worked = WorkOut(rig)) {
+  ({ problems, order, notes, keys, ticks } = worked);
 }
 
 function ProblemText({ kind, fixture, other }) {
@@ -272,6 +306,7 @@ function RenderJob() {
   const texts = t();
   job.hidden = !rig;
   rigLabel.textContent = rig?.name ?? '';
+  updateStatus.textContent = SaidText(rig?.said);
   problemCount.hidden = problems.length === 0;
   problemCount.textContent = texts.problemCount(problems.length);
   RenderFolds();
@@ -299,24 +334,47 @@ function RenderSummary() {
   document.getElementById('Sheet')?.remove();
 }
 
+// A switch bank set here is a change of the crew's, like a tick: every
+// fixture of the type whose switches it changes is no longer set, which
+// the rig says.
 async function SetBank(type, flags) {
-  const worked = WorkOut(rig, new Map([...banks, [type, flags]]));
-  await Keep(store.setBank(type, flags), typeBanks.render);
+  const key = merging.BANK + type;
+  const entry = merging.change(log, key, { flags });
+  const worked = WorkOut(rig, new Map([...log, [key, entry]]));
+  const unset = [...ticks].filter((i) => !worked.ticks.has(i)).length;
+  await Keep(store.record([[key, entry]], { banks: [[type, flags]] }), typeBanks.render);
+  log.set(key, entry);
   banks.set(type, flags);
-  tabs.postMessage({ banks: true });
+  tabs.postMessage({ rig: true });
+  if (unset) Say({ kind: 'bankUnset', type, count: unset });
   Recompute(worked);
   Render();
 }
 
+// A channel count set here (or a listed one taken) is the crew's too, and
+// stands through revisions.
 async function SetChannels(type, channels) {
   if (!(channels >= 1 && channels <= 512)) return;
-  const fixtures = rig.fixtures.map((fixture) => (fixture.type === type ? { ...fixture, channels } : fixture));
-  await SaveRig({ ...rig, fixtures });
+  const key = merging.COUNT + type;
+  const entry = merging.change(log, key, { channels });
+  const next = { ...rig, fixtures: withCounts(rig.fixtures, new Map([[key, entry]])) };
+  const worked = WorkOut(next, new Map([...log, [key, entry]]));
+  await Keep(store.record([[key, entry]], { rig: next }));
+  log.set(key, entry);
+  rig = next;
+  tabs.postMessage({ rig: true });
+  Recompute(worked);
+  Render();
 }
+// Fixtures with the channel counts the log gives their types.
+const withCounts = (fixtures, changes = log) => fixtures.map((fixture) => {
+  const channels = changes.get(merging.COUNT + fixture.type)?.channels;
+  return channels === undefined || channels === fixture.channels ? fixture : { ...fixture, channels };
+});
 
 async function SaveRig(rigNext) {
   const next = rigNext.id ? rigNext : { ...rigNext, id: newRigId() };
-  const worked = WorkOut(next, banks);
+  const worked = WorkOut(next);
   await Keep(store.save(next));
   rig = next;
   tabs.postMessage({ rig: true });
@@ -324,62 +382,86 @@ async function SaveRig(rigNext) {
   Render();
 }
 
-// A rig read whole, with its ticks and the switch banks it brings, in place
-// of the one on the device. It keeps its ID through updates: the crew's
-// phones share it, and their ticks merge. Ticks a patch or link brings are
-// the earliest changes of its log, which any tick or tick taken off on a
-// phone outweighs.
-async function ReplaceRig(next, nextTicks, nextBanks, nextLog = new Map()) {
+// A rig read whole, with its log, in place of the one on the device. It
+// keeps its ID through updates: the crew's phones share it, and their
+// changes merge. nextBanks: the banks this device takes for rigs to come.
+async function ReplaceRig(next, nextLog, nextBanks = new Map()) {
   next.id ??= newRigId();
-  const allBanks = new Map([...banks, ...nextBanks]);
-  const worked = WorkOut(next, allBanks);
-  for (const i of nextTicks) {
-    const key = merging.keyOf(next.fixtures[i], allBanks.get(next.fixtures[i].type) ?? 0);
-    if (!nextLog.has(key)) nextLog.set(key, { set: true, time: 0 });
-  }
-  await Keep(store.replace(next, nextTicks, nextBanks, nextLog));
+  next.fixtures = withCounts(next.fixtures, nextLog);
+  const worked = WorkOut(next, nextLog);
+  await Keep(store.replace(next, nextLog, nextBanks));
   rows.clearSearch();
-  updateStatus.textContent = '';
   rig = next;
   log = nextLog;
-  ticks = new Set(nextTicks);
   for (const [type, flags] of nextBanks) banks.set(type, flags);
   tabs.postMessage({ rig: true });
   Recompute(worked);
   Render();
+}
+// The log a rig read anew starts with: the ticks its patch brings, and
+// the banks its types have (the patch's, else this device's), as the
+// earliest changes, which any change on a phone outweighs.
+function FirstLog(fixtures, patchTicks, patchBanks) {
+  const first = new Map();
+  const flags = new Map([...banks, ...patchBanks]);
+  for (const type of new Set(fixtures.map((fixture) => fixture.type))) {
+    if (flags.get(type)) first.set(merging.BANK + type, { flags: flags.get(type), time: 0 });
+  }
+  const ids = merging.identities(fixtures);
+  for (const i of patchTicks) {
+    const fixture = fixtures[i];
+    first.set(ids[i], { set: true, time: 0, at: [fixture.universe, fixture.address, flags.get(fixture.type) ?? 0] });
+  }
+  return first;
 }
 
 // A tick counts once it is kept on the device; one that cannot be kept is
 // taken back from the screen and reported.
 async function SetTick(i, set) {
   if (ticks.has(i) === set) return;
-  const key = keyOf(rig.fixtures[i]);
-  const entry = merging.change(log, key, set);
-  await Keep(store.tick(rig, [{ index: i, set }], [[key, entry]]), () => ShowTick(i, !set));
+  const key = keys[i];
+  const entry = merging.change(log, key, { set, at: atOf(rig.fixtures[i]) });
+  await Keep(store.record([[key, entry]]), () => ShowTick(i, !set));
   log.set(key, entry);
   ShowTick(i, set);
-  tabs.postMessage({ serial: rig.serial, fixture: i, set, key, entry });
+  tabs.postMessage({ serial: rig.serial, key, entry });
 }
-// A fixture as its changes know it, by its place and its type's bank now.
-const keyOf = (fixture) => merging.keyOf(fixture, flagsOf(fixture));
-const newRigId = () => btoa(String.fromCharCode(...crypto.getRandomValues(new Uint8Array(6)))).replaceAll('+', '-').replaceAll('/', '_');
+const newRigId = () => idText(crypto.getRandomValues(new Uint8Array(6)));
+const idText = (bytes) => btoa(String.fromCharCode(...bytes)).replaceAll('+', '-').replaceAll('/', '_');
 const rigIdBytes = (id) => Array.from(atob(id.replaceAll('-', '+').replaceAll('_', '/')), (ch) => ch.charCodeAt(0));
+// A rig read from a patch is known by what it holds: phones that read the
+// same file are one crew from the start.
+function contentId(fixtures) {
+  const text = new TextEncoder().encode(fixtures.map((f) => [f.id, f.name, f.type, f.universe, f.address].join('\t')).join('\n'));
+  const hash = (seed) => text.reduce((h, b) => Math.imul(h ^ b, 0x01000193) >>> 0, seed);
+  const [a, b] = [hash(0x811c9dc5), hash(0x050c5d1f)];
+  return idText([a >>> 24, (a >>> 16) & 255, (a >>> 8) & 255, a & 255, b >>> 24, (b >>> 16) & 255]);
+}
+// The IDs a ticks link may carry for this rig.
+const crewIds = () => [rig.id, ...(rig.also ?? [])].map((id) => rigIdBytes(id).join());
 
-// Changes learned from another phone, kept in one write with the ticks
-// they change, and said: how many came, how many changed a fixture.
+// Changes learned from another phone, kept in one write (with the rig,
+// where they change its channel counts), and what they changed: the
+// fixtures set or no longer set, and the types whose bank changed.
 async function Learn(entries) {
-  const keys = rig.fixtures.map(keyOf);
-  const indexOf = new Map(keys.map((key, i) => [key, i]));
-  const { learned, count } = merging.mergeTicks(log, keys, entries);
-  const changes = learned.flatMap(([key, entry]) => {
-    const i = indexOf.get(key);
-    return rig.fixtures[i].address && ticks.has(i) !== entry.set ? [{ index: i, set: entry.set }] : [];
-  });
-  await Keep(store.tick(rig, changes, learned));
-  for (const [key, entry] of learned) log.set(key, entry);
-  for (const { index, set } of changes) ShowTick(index, set);
+  const learned = merging.merged(log, entries);
+  const nextLog = new Map([...log, ...learned]);
+  const next = { ...rig, fixtures: withCounts(rig.fixtures, nextLog) };
+  const worked = WorkOut(next, nextLog);
+  const changed = [...new Set([...ticks, ...worked.ticks])].filter((i) => ticks.has(i) !== worked.ticks.has(i));
+  const banked = learned.flatMap(([key]) => (key.startsWith(merging.BANK) ? [key.slice(merging.BANK.length)] : []))
+    .filter((type) => banksOf(log).get(type) !== banksOf(nextLog).get(type));
+  await Keep(store.record(learned, { rig: next }));
+  log = nextLog;
+  rig = next;
   tabs.postMessage({ rig: true });
-  return { count, changed: changes.length };
+  Recompute(worked);
+  Render();
+  return { count: entries.length, changed, banked };
+}
+// What a merge changed, said and kept in sight until the next.
+function SayMerged({ count, changed, banked }, clock = null) {
+  Say({ kind: 'merged', count, fixtures: changed.map((i) => label(i)), banked, clock });
 }
 
 // Another phone's ticks, as its Share ticks link carries them: merged into
@@ -394,15 +476,32 @@ async function OpenTicks(data) {
     if (!(error instanceof share.LinkError || error instanceof TicksError)) throw error;
     return ShowMessage(`${texts.badTicks}.`);
   }
-  if (!rig?.id || shared.rig.join() !== rigIdBytes(rig.id).join()) return ShowMessage(`${texts.ticksOtherRig}.`);
-  const { count, changed } = await Learn(shared.entries);
-  announcer.textContent = texts.ticksMerged(count, changed);
-  return ShowMessage(announcer.textContent);
+  if (!rig?.id || !crewIds().includes(shared.rig.join())) return ShowMessage(`${texts.ticksOtherRig}.`);
+  // Layout 1 named a fixture by a short hash of its place: taken only for
+  // this rig's fixture at that place, and only where no other has the hash.
+  const entries = shared.entries ?? merging.legacyEntries(shared.hashes, rig.fixtures, keys, flagsOf);
+  // Clocks that differ by more than a minute may have put two changes of
+  // one fixture the wrong way round: those fixtures are named.
+  let clock = null;
+  if (shared.clock !== undefined) {
+    const skew = shared.clock - Math.floor(Date.now() / 1000);
+    if (Math.abs(skew) > 60) {
+      const indexOf = new Map(keys.map((key, i) => [key, i]));
+      const doubtful = entries.flatMap(([key, entry]) => {
+        const known = log.get(key);
+        return known && indexOf.has(key) && known.time !== entry.time && Math.abs(known.time - entry.time) <= Math.abs(skew)
+          ? [label(indexOf.get(key))] : [];
+      });
+      clock = { skew, doubtful };
+    }
+  }
+  SayMerged(await Learn(entries), clock);
+  return ShowMessage(updateStatus.textContent);
 }
 
 // This phone's log of the rig, every change it made or learned, as a link.
 async function ShareTicks() {
-  const packed = merging.packTicks({ rig: rigIdBytes(rig.id), log, keys: rig.fixtures.map(keyOf) });
+  const packed = merging.packTicks({ rig: rigIdBytes(rig.id), log, clock: Math.floor(Date.now() / 1000) });
   const link = share.pageLink(share.TICKS_MARK, await share.linkData(packed));
   await share.showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', share.handOnTexts().ticksTitle);
 }
@@ -415,6 +514,25 @@ async function Keep(writing, undo = () => {}) {
     undo();
     throw new Error(t().error.storage);
   }
+}
+
+// What an update or a merge said, in sight until the next patch, in the
+// language the rig is shown in; the announcer says it once.
+function Say(said) {
+  rig = { ...rig, said };
+  store.save(rig).catch(() => {}); // no room: in sight this visit only
+  updateStatus.textContent = announcer.textContent = SaidText(said);
+}
+function SaidText(said) {
+  if (!said) return '';
+  const texts = t();
+  const notes = (said.notes ?? []).map((note) => texts.readNote[note.code](note));
+  if (said.kind === 'read') return notes.join(' ');
+  if (said.kind === 'updated') return [texts.updated(said.counts), ...said.lost.map(([was, now]) => texts.bankLost(was, now)), ...notes].join(' ');
+  if (said.kind === 'bankUnset') return texts.bankUnset(said.type, said.count);
+  return [texts.ticksMerged(said.count, said.fixtures.length), texts.fixturesNamed(said.fixtures),
+    ...said.banked.map((type) => texts.bankLearned(type)),
+    ...(said.clock ? [texts.clockOff(said.clock.skew, said.clock.doubtful)] : [])].filter(Boolean).join(' ');
 }
 
 function ShowTick(i, set) {
@@ -462,26 +580,33 @@ async function OpenPatch(reading, name, file) {
     await ShowMessage(`${texts.error[error.code]}${where ? ` (${where})` : ''}.`);
     return false;
   }
-  const how = ticks.size > 0 ? await AskUpdate(texts.replaceAsk(ticks.size)) : 'yes';
-  if (how === 'no') return false;
+  // Over a rig with ticks (or a log of the crew's), the question; a
+  // revision of the rig here, with nothing set yet, updates it unasked, so
+  // that a phone reading the revision itself stays in its crew.
   const fixtures = patch.fixtures.map(({ set, ...fixture }) => fixture);
+  const asked = rig && (ticks.size > 0 || [...log.keys()].some((key) => key.startsWith(merging.FIXTURE)));
+  const how = asked ? await AskUpdate(texts.replaceAsk(ticks.size)) : rig && Revises(fixtures) ? 'update' : 'yes';
+  if (how === 'no') return false;
   const nextTicks = patch.fixtures.flatMap((fixture, i) => (fixture.set && fixture.address ? [i] : []));
+  const notes = patch.notes ?? [];
   if (how === 'update') {
-    await UpdateRig(fixtures, nextTicks, patchBanks);
+    await UpdateRig(fixtures, FirstLog(fixtures, nextTicks, patchBanks), patchBanks, null, notes);
   } else {
     // Where the patch says where its fixtures hang, the rig opens by position.
-    const next = { serial: newSerial(), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
-    await ReplaceRig(next, nextTicks, patchBanks);
+    const next = { serial: newSerial(), id: contentId(fixtures), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
+    await ReplaceRig(next, FirstLog(fixtures, nextTicks, patchBanks), patchBanks);
     announcer.textContent = [t().read_(fixtures.length, problems.length),
       ...problems.slice(0, 5).map(ProblemText)].join(' ');
-  }
-  // What the reader says of the file, in sight until the next patch.
-  const said = (patch.notes ?? []).map((note) => t().readNote[note.code](note));
-  if (said.length) {
-    updateStatus.textContent = [updateStatus.textContent, ...said].filter(Boolean).join(' ');
-    announcer.textContent = [announcer.textContent, ...said].join(' ');
+    // What the reader says of the file, in sight until the next patch.
+    if (notes.length) Say({ kind: 'read', notes });
   }
   return true;
+}
+// Whether a patch is a revision of the rig: most of its fixtures, by ID
+// (or name where they have none) and type, are the rig's.
+function Revises(fixtures) {
+  const own = new Set(rig.fixtures.map((f) => `${f.id}\n${f.id ? '' : f.name}\n${f.type}`));
+  return fixtures.filter((f) => own.has(`${f.id}\n${f.id ? '' : f.name}\n${f.type}`)).length * 2 > fixtures.length;
 }
 
 const newSerial = () => `${Date.now()}-${Math.random()}`;
@@ -505,24 +630,43 @@ async function OpenLink(data) {
     await ShowMessage(texts.badLink);
     return;
   }
-  // The same rig, as another phone holds it: its ticks merge, nothing asked.
-  const linkedKeys = rig && linked.rig.id === rig.id
-    && fixtures.map((fixture) => merging.keyOf(fixture, linked.banks.get(fixture.type) ?? 0));
-  if (linkedKeys && linkedKeys.join('\0') === rig.fixtures.map(keyOf).join('\0')) {
-    const { count, changed } = await Learn(linked.ticks.map((i) => ({ hash: merging.hashOf(linkedKeys[i], 4), size: 4, set: true, time: 0 })));
-    announcer.textContent = t().ticksMerged(count, changed);
+  const linkedLog = LinkedLog(linked);
+  // The same rig, as another phone holds it: its changes merge, nothing asked.
+  const same = rig && linked.rig.id && crewIds().includes(rigIdBytes(linked.rig.id).join())
+    && fixtures.length === rig.fixtures.length
+    && fixtures.every((f, i) => { const g = rig.fixtures[i]; return f.id === g.id && f.name === g.name && f.type === g.type && f.universe === g.universe && f.address === g.address; });
+  if (same) {
+    SayMerged(await Learn([...linkedLog]));
     return;
   }
   const how = rig ? await AskUpdate(texts.linkAsk(rig.fixtures.length, ticks.size, fixtures.length)) : 'yes';
   if (how === 'no') return;
-  if (how === 'update') await UpdateRig(fixtures, linked.ticks, linked.banks);
+  // Updated from the link, this phone joins the link's crew: its own
+  // changes stay, the link's merge in.
+  if (how === 'update') await UpdateRig(fixtures, linkedLog, linked.banks, linked.rig.id);
   else {
-    await ReplaceRig({ serial: newSerial(), ...linked.rig }, linked.ticks, linked.banks);
+    await ReplaceRig({ serial: newSerial(), ...linked.rig }, linkedLog, linked.banks);
     announcer.textContent = t().read_(fixtures.length, problems.length);
   }
   // A rig handed on is a job to walk: it opens on the job, its tools folded.
   toolsShown = { patch: false, handOn: false };
   RenderFolds();
+}
+// The log a link carries: its changes by its fixtures' identities, and its
+// banks as the earliest changes where it has no later one of them.
+function LinkedLog(linked) {
+  const { fixtures } = linked.rig;
+  const ids = merging.identities(fixtures);
+  const changes = new Map();
+  for (const [type, flags] of linked.banks) if (flags) changes.set(merging.BANK + type, { flags, time: 0 });
+  for (const { index, set, time, at } of linked.changes) {
+    const fixture = fixtures[index];
+    changes.set(ids[index], { set, time, at: at ?? [fixture.universe, fixture.address, linked.banks.get(fixture.type) ?? 0] });
+  }
+  for (const { type, kind, value, time } of linked.typeChanges) {
+    changes.set((kind ? merging.COUNT : merging.BANK) + type, kind ? { channels: value, time } : { flags: value, time });
+  }
+  return changes;
 }
 
 // The rig as the sheet prints it.
@@ -567,7 +711,12 @@ async function DownloadCsv() {
 // is said now, not on the phone that would open it.
 async function RigLink() {
   try {
-    return await share.rigLink(rig, ticks, banks, document.documentElement.lang);
+    const crew = {
+      changes: rig.fixtures.flatMap((_, i) => (log.has(keys[i]) ? [[i, log.get(keys[i])]] : [])),
+      typeChanges: [...new Set(rig.fixtures.map((fixture) => fixture.type))].flatMap((type) => [[merging.BANK, 0, 'flags'], [merging.COUNT, 1, 'channels']]
+        .flatMap(([mark, kind, field]) => (log.has(mark + type) ? [[type, kind, log.get(mark + type)[field], log.get(mark + type).time]] : []))),
+    };
+    return await share.rigLink(rig, crew, flagsOfType, document.documentElement.lang);
   } catch (error) {
     if (!(error instanceof share.LinkError)) throw error;
     await ShowMessage(share.handOnTexts().linkTooLarge);
@@ -599,15 +748,21 @@ function AskUpdate(question) {
 
 // The rig revised by a patch read anew: what still stands kept, the ticks
 // the patch or link brings added. Its name and order stay the rig's.
-async function UpdateRig(fixtures, patchTicks, patchBanks) {
+async function UpdateRig(fixtures, patchLog, patchBanks, joining = null, notes = []) {
   const { updateRig } = await import('./update.js');
-  const nextBanks = new Map([...banks, ...patchBanks]);
-  const { fixtures: kept, ticks: standing, removed, counts } = updateRig(
-    { fixtures: rig.fixtures, ticks, bankOf: flagsOf }, { fixtures, bankOf: (fixture) => nextBanks.get(fixture.type) ?? 0 });
+  const nextLog = new Map([...log, ...merging.merged(log, patchLog)]);
+  // A type's bank after: the crew's latest, else the patch's, else this device's.
+  const ownBank = (type) => nextLog.get(merging.BANK + type)?.flags ?? patchBanks.get(type) ?? banks.get(type);
+  const { fixtures: kept, removed, counts, carried, lost } = updateRig(
+    { fixtures: rig.fixtures, ticks, bankOf: flagsOfType }, { fixtures, bankOf: ownBank });
+  // A renamed type's bank, carried to its new name, is a change of the crew's.
+  for (const [type, flags] of carried) nextLog.set(merging.BANK + type, merging.change(nextLog, merging.BANK + type, { flags }));
   const positioned = kept.some((fixture) => fixture.position);
-  const next = { serial: newSerial(), id: rig.id, name: rig.name, sortBy: positioned ? rig.sortBy ?? 'position' : 'address', fixtures: kept, removed };
-  await ReplaceRig(next, [...new Set([...standing, ...patchTicks])].filter((i) => kept[i].address), patchBanks, new Map(log));
-  updateStatus.textContent = t().updated(counts);
+  const id = joining ?? rig.id;
+  const also = [...new Set([...(rig.also ?? []), rig.id])].filter((each) => each !== id);
+  const next = { serial: newSerial(), id, also, name: rig.name, sortBy: positioned ? rig.sortBy ?? 'position' : 'address', fixtures: kept, removed };
+  await ReplaceRig(next, nextLog, patchBanks);
+  Say({ kind: 'updated', counts, lost, notes });
   announcer.textContent = [updateStatus.textContent, ...problems.slice(0, 5).map(ProblemText)].join(' ');
 }
 
@@ -674,10 +829,11 @@ tabs.addEventListener('message', Dispatch(async ({ data }) => {
   if (data.serial !== undefined) {
     if (data.serial !== rig?.serial) return;
     log.set(data.key, data.entry);
-    ShowTick(data.fixture, data.set);
+    const i = keys.indexOf(data.key);
+    if (i >= 0) ShowTick(i, data.entry.set && sameSetting(data.entry.at, rig.fixtures[i]));
     return;
   }
-  ({ rig, ticks, banks, log } = await store.load());
+  ({ rig, banks, log } = await store.load());
   Recompute();
   Render();
 }));
@@ -688,7 +844,8 @@ new MutationObserver(() => {
   Render();
 }).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
 
-({ rig, ticks, banks, log, language: chosenLanguage } = await store.load());
+let before;
+({ rig, banks, log, language: chosenLanguage, before } = await store.load());
 // Kept in the browser's local storage before, and taken over from there:
 // German there was most often the page's first language, kept unchosen.
 if (chosenLanguage === null) {
@@ -696,10 +853,17 @@ if (chosenLanguage === null) {
   try { kept = localStorage.getItem('dipswitch-rig-language'); } catch { /* none kept */ }
   if (kept !== 'de' && LANGUAGES.some(([lang]) => lang === kept)) await KeepLanguage(kept);
 }
-// A rig kept before rigs had IDs is given one, for its links and ticks.
-if (rig && !rig.id) {
-  rig = { ...rig, id: newRigId() };
-  await store.save(rig).catch(() => {});
+// A rig kept by the page before: its ticks and its log, by each fixture's
+// place then, become the crew's log; a rig that had no ID is known by what
+// it holds, as the same patch read on another phone is.
+if (before) {
+  const ids = merging.identities(rig.fixtures);
+  rig.fixtures.forEach((fixture, i) => {
+    const entry = before.log.get(merging.legacyKey(fixture, flagsOf(fixture))) ?? (before.ticks.has(i) ? { set: true, time: 0 } : null);
+    if (entry && fixture.address) log.set(ids[i], { set: entry.set, time: entry.time, at: atOf(fixture) });
+  });
+  rig = { ...rig, id: rig.id ?? contentId(rig.fixtures) };
+  await store.replace(rig, log).catch(() => {});
 }
 Recompute();
 Render();

@@ -62,7 +62,8 @@ export function makeWalk(rig) {
     index.textContent = texts.walkIndex(at + 1, order.length);
     fixtureLine.textContent = rig.label(i);
     type.textContent = rig.typeShown(fixture) ? `${texts.type}: ${fixture.type}` : '';
-    moved.textContent = fixture.movedFrom ? texts.movedFrom(fixture.movedFrom) : '';
+    const movedFrom = rig.movedFrom(i);
+    moved.textContent = movedFrom ? texts.movedFrom(movedFrom) : '';
     place.textContent = [rig.positionOf(fixture), `${texts.universe} ${fixture.universe} · ${texts.address} ${fixture.address}`]
       .filter(Boolean).join(' — ');
     // Named where it is not the plain one: a reversed bank's switches read
