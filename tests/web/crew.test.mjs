@@ -89,13 +89,13 @@ for (const engine of ENGINES) {
       assert.equal(read, link, 'the QR code on the screen');
       await page.evaluate(() => document.querySelector('#ShareBox button[value=close]').click());
       await page.waitFor(() => !document.getElementById('ShareBox'));
-      assert.equal(await open(second, server.url, read), '1 change came, 1 fixture changed.');
+      assert.equal(await open(second, server.url, read), '1 change came, 1 fixture changed. Changed: 1 Spot 1.');
       assert.deepEqual(await ticked(second), [true, false, false, false]);
       // The second phone takes it off later, and ticks another: it wins on the first.
       await tick(second, 0, false);
       await tick(second, 1, true);
       const back = await sharedLink(second, '#RigShareTicks');
-      assert.equal(await open(page, first.server.url, back), '2 changes came, 2 fixtures changed.');
+      assert.equal(await open(page, first.server.url, back), '2 changes came, 2 fixtures changed. Changed: 1 Spot 1, 2 Spot 2.');
       assert.deepEqual(await ticked(page), [false, true, false, false]);
       // The first link again, on either phone: older, it changes nothing.
       assert.equal(await open(second, server.url, link), '1 change came, 0 fixtures changed.');
@@ -104,7 +104,7 @@ for (const engine of ENGINES) {
       // The rig's own link of the same rig: its ticks merge, nothing asked.
       await tick(page, 3, true);
       const again = await sharedLink(page, '#RigShare');
-      assert.equal(await open(second, server.url, again), '2 changes came, 1 fixture changed.');
+      assert.equal(await open(second, server.url, again), '3 changes came, 1 fixture changed. Changed: 4 Spot 4.');
       assert.deepEqual(await ticked(second), [false, true, false, true]);
       // Kept through a browser killed right after the merge.
       if (engine !== 'webkit') {

@@ -47,7 +47,8 @@ for (const engine of ENGINES) {
       await page.waitFor(() => document.querySelector('dialog.ask[open]'));
       assert.deepEqual(await page.evaluate(() => [document.querySelector('dialog.ask p').textContent,
         [...document.querySelectorAll('dialog.ask button')].map((button) => button.textContent), document.activeElement.value]),
-      ['The rig on this device has 4 fixtures set. Replace it?', ['Update', 'Replace', 'Keep'], 'update']);
+      ['The rig on this device has 4 fixtures set. Update it with this patch, keeping the ticks of what still stands, or replace it and its ticks?',
+        ['Update', 'Replace', 'Keep'], 'update']);
       await page.tap('dialog.ask button[value=update]');
       await settled(page);
       const updated = {

@@ -8,9 +8,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fc from 'fast-check';
-import {
-  BANK, COUNT, TicksError, change, identities, later, legacyEntries, legacyKey, merged, packTicks, shownSet, unpackTicks,
-} from '../../web/rig/merge.js';
+import { BANK, COUNT, change, identities, later, merged, shownSet } from '../../web/rig/merge.js';
+import { TicksError, legacyEntries, legacyKey, packTicks, unpackTicks } from '../../web/handon/ticks.js';
 
 const RIG = [1, 2, 3, 4, 5, 6];
 const fixture = (id, universe, address, type = 'Spot', name = `Spot ${id}`) => ({ id, name, type, universe, address, channels: 16 });

@@ -71,7 +71,6 @@ async function held(page) {
       request.onerror = () => reject(request.error);
     });
     const rig = await get('rig', 'get', 'current');
-    const tickKeys = await get('ticks', 'getAllKeys');
     const bankTypes = await get('banks', 'getAllKeys');
     const bankFlags = await get('banks', 'getAll');
     db.close();
@@ -79,7 +78,8 @@ async function held(page) {
       .map((tr) => [Number(tr.dataset.fixture), tr.cells[5].querySelector('svg') ? tr.cells[5].textContent : null]);
     return {
       fixtures: rig.fixtures,
-      ticks: tickKeys.filter(([serial]) => serial === rig.serial).map(([, i]) => i),
+      // What the crew's log on the device says, as the list shows it.
+      ticks: [...document.querySelectorAll('#RigTable tbody input[type=checkbox]')].filter((box) => box.checked).map((box) => Number(box.dataset.fixture)),
       banks: bankTypes.map((type, i) => [type, bankFlags[i]]),
       switches: rows,
     };

@@ -179,12 +179,23 @@ describe('a link read without a page', () => {
   const packed = (value) => deflateSync(Buffer.from(typeof value === 'string' ? value : JSON.stringify(value))).toString('base64url');
   const rows = [['1', 'Spot 1', 0, 1, 1, 16]];
   const SwitchBankDimmer = 3 << 4 | 8 | 2 | 3 << 12; // S4-S10 reversed, address - 1, step 4
+  // The crew's changes of a rig: ticks of its fixtures (rows) now and then
+  // one made elsewhere, and types' banks and counts, as the view hands them.
+  const crewOf = (rig, ticked, banks, typeChanges = []) => ({
+    changes: ticked.map(([row, set, time, at]) => [row, { set, time, at: at ?? [rig.fixtures[row].universe, rig.fixtures[row].address, banks.get(rig.fixtures[row].type) ?? 0] }]),
+    typeChanges,
+  });
+  const link = (rig, ticked, banks, lang, typeChanges) => rigLink(rig, crewOf(rig, ticked, banks, typeChanges), (type) => banks.get(type) ?? 0, lang);
 
-  test('carries the rig whole: fixtures, switch banks and ticks', async () => {
-    const link = await rigLink(RIG, new Set([1]), BANK_FLAGS, 'en');
-    assert.ok(link.startsWith('https://crew.example/dipswitch/#rig='), link);
-    assert.deepEqual(await readRigLink(dataOf(link)), {
-      rig: RIG, ticks: [1], banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]), lang: 'en',
+  test('carries the rig whole: fixtures, switch banks and the crew\'s changes with their times', async () => {
+    const made = await link(RIG, [[1, true, 1767000300], [0, false, 1767000000, [1, 2, 0]]], BANK_FLAGS, 'en',
+      [['Wash.gdtf', 0, 5, 1767000100], ['Spot.gdtf', 1, 20, 1767000200]]);
+    assert.ok(made.startsWith('https://crew.example/dipswitch/#rig='), made);
+    assert.deepEqual(await readRigLink(dataOf(made)), {
+      rig: RIG,
+      changes: [{ index: 1, set: true, time: 1767000300 }, { index: 0, set: false, time: 1767000000, at: [1, 2, 0] }],
+      typeChanges: [{ type: 'Wash.gdtf', kind: 0, value: 5, time: 1767000100 }, { type: 'Spot.gdtf', kind: 1, value: 20, time: 1767000200 }],
+      banks: new Map([['Spot.gdtf', 0], ['Wash.gdtf', 5], ['Blinder', 0]]), lang: 'en',
     });
   });
 
@@ -199,7 +210,7 @@ describe('a link read without a page', () => {
         { id: '3', name: 'Par', type: 'Par', universe: 1, address: 33, channels: 1 },
       ],
     };
-    const { rig } = await readRigLink(dataOf(await rigLink(placed, new Set(), new Map([['Spot', SwitchBankDimmer]]), 'fr')));
+    const { rig } = await readRigLink(dataOf(await link(placed, [], new Map([['Spot', SwitchBankDimmer]]), 'fr')));
     assert.deepEqual(rig, placed);
     for (const [name, value] of [
       ['a position that is no text', [1, 'x', ['T'], [0], [['1', 'S', 0, 1, 1, 1, 5, '', null]], [], 1]],
@@ -214,26 +225,35 @@ describe('a link read without a page', () => {
       { name: 'x', fixtures: [{ id: '1', name: 'Spot 1', type: 'T', universe: 1, address: 1, channels: 16 }] });
     const before = await readRigLink(packed([2, 'x', ['T'], [0], rows, [], 'Rig-ID_2']));
     assert.deepEqual([before.rig.id, before.lang], ['Rig-ID_2', undefined]);
+    // Their ticks are the earliest changes, made where the rows are.
+    const ticked = await readRigLink(packed([3, 'x', ['T'], [0], rows, [0], 'Rig-ID_2', 'de']));
+    assert.deepEqual([ticked.changes, ticked.typeChanges, ticked.lang], [[{ index: 0, set: true, time: 0 }], [], 'de']);
     for (const [name, value] of [
       ['a rig ID that is none', [2, 'x', ['T'], [0], rows, [], 'no rig ID']],
       ['a language the page has not', [3, 'x', ['T'], [0], rows, [], 'Rig-ID_2', 'it']],
       ['no language', [3, 'x', ['T'], [0], rows, [], 'Rig-ID_2']],
-      ['a layout to come', [4, 'x', ['T'], [0], rows, [], 'Rig-ID_2', 'en']],
+      ['a layout to come', [5, 'x', ['T'], [0], rows, [0, [], []], 'Rig-ID_2', 'en']],
+      ['ticks where changes go', [4, 'x', ['T'], [0], rows, [0], 'Rig-ID_2', 'en']],
+      ['a change of no row', [4, 'x', ['T'], [0], rows, [0, [[1, 1]], []], 'Rig-ID_2', 'en']],
+      ['a row changed twice', [4, 'x', ['T'], [0], rows, [0, [[0, 1], [0, 3]], []], 'Rig-ID_2', 'en']],
+      ['a change made past address 512', [4, 'x', ['T'], [0], rows, [0, [[0, 1, 1, 513, 0]], []], 'Rig-ID_2', 'en']],
+      ['a channel count of 0', [4, 'x', ['T'], [0], rows, [0, [], [[0, 1, 0, 0]]], 'Rig-ID_2', 'en']],
+      ['a change of no type', [4, 'x', ['T'], [0], rows, [0, [], [[1, 0, 0, 0]]], 'Rig-ID_2', 'en']],
     ]) await assert.rejects(readRigLink(packed(value)), LinkError, name);
   });
 
   test('76 fixtures of 5 types fit one QR code at level M; 500 do not', async () => {
     const { encode } = await import('../../web/node_modules/uqr/dist/index.mjs');
     for (const [count, fits] of [[76, true], [500, false]]) {
-      const link = await rigLink(mvrRig(count), new Set([0, 5, 9]), new Map([[MVR_TYPES[0][1], 1]]), 'de');
-      const coded = () => encode(link, { ecc: 'M' });
-      if (fits) assert.ok(coded().version <= 40, `${count}: ${link.length} bytes`);
-      else assert.throws(coded, /too long/i, `${count}: ${link.length} bytes`);
+      const made = await link(mvrRig(count), [[0, true, 1767000000], [5, true, 1767000100], [9, true, 1767000200]], new Map([[MVR_TYPES[0][1], 1]]), 'de');
+      const coded = () => encode(made, { ecc: 'M' });
+      if (fits) assert.ok(coded().version <= 40, `${count}: ${made.length} bytes`);
+      else assert.throws(coded, /too long/i, `${count}: ${made.length} bytes`);
     }
   });
 
   test('a link that cannot be read is refused', async () => {
-    const good = dataOf(await rigLink(RIG, new Set([0]), BANK_FLAGS, 'en'));
+    const good = dataOf(await link(RIG, [[0, true, 1767000000]], BANK_FLAGS, 'en'));
     const altered = `${good.slice(0, 20)}${good[20] === 'A' ? 'B' : 'A'}${good.slice(21)}`;
     const DAMAGED = [
       ['cut short', good.slice(0, -12)],
@@ -273,6 +293,9 @@ for (const engine of ENGINES) {
       await openRig(page);
       await paste(page, RIG_CSV);
       for (const [type, bank] of BANKS) await setBank(page, type, bank);
+      // A bank changes its fixtures' switches, and so takes their ticks off:
+      // the patch read again sets them under the banks now.
+      await paste(page, RIG_CSV);
       shown = await readRig(page);
     });
     after(async () => {

@@ -405,7 +405,7 @@ function FirstLog(fixtures, patchTicks, patchBanks) {
   const first = new Map();
   const flags = new Map([...banks, ...patchBanks]);
   for (const type of new Set(fixtures.map((fixture) => fixture.type))) {
-    if (flags.get(type)) first.set(merging.BANK + type, { flags: flags.get(type), time: 0 });
+    if (flags.get(type) || patchBanks.has(type)) first.set(merging.BANK + type, { flags: flags.get(type), time: 0 });
   }
   const ids = merging.identities(fixtures);
   for (const i of patchTicks) {
@@ -468,7 +468,7 @@ function SayMerged({ count, changed, banked }, clock = null) {
 // this phone's rig where it is the same rig, else nothing changes.
 async function OpenTicks(data) {
   const texts = t();
-  const { TicksError, unpackTicks } = merging;
+  const { TicksError, unpackTicks, legacyEntries } = await import('../handon/ticks.js');
   let shared;
   try {
     shared = unpackTicks(await share.readLinkData(data));
@@ -479,7 +479,7 @@ async function OpenTicks(data) {
   if (!rig?.id || !crewIds().includes(shared.rig.join())) return ShowMessage(`${texts.ticksOtherRig}.`);
   // Layout 1 named a fixture by a short hash of its place: taken only for
   // this rig's fixture at that place, and only where no other has the hash.
-  const entries = shared.entries ?? merging.legacyEntries(shared.hashes, rig.fixtures, keys, flagsOf);
+  const entries = shared.entries ?? legacyEntries(shared.hashes, rig.fixtures, keys, flagsOf);
   // Clocks that differ by more than a minute may have put two changes of
   // one fixture the wrong way round: those fixtures are named.
   let clock = null;
@@ -501,7 +501,8 @@ async function OpenTicks(data) {
 
 // This phone's log of the rig, every change it made or learned, as a link.
 async function ShareTicks() {
-  const packed = merging.packTicks({ rig: rigIdBytes(rig.id), log, clock: Math.floor(Date.now() / 1000) });
+  const { packTicks } = await import('../handon/ticks.js');
+  const packed = packTicks({ rig: rigIdBytes(rig.id), log, clock: Math.floor(Date.now() / 1000) });
   const link = share.pageLink(share.TICKS_MARK, await share.linkData(packed));
   await share.showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', share.handOnTexts().ticksTitle);
 }
@@ -658,7 +659,7 @@ function LinkedLog(linked) {
   const { fixtures } = linked.rig;
   const ids = merging.identities(fixtures);
   const changes = new Map();
-  for (const [type, flags] of linked.banks) if (flags) changes.set(merging.BANK + type, { flags, time: 0 });
+  for (const [type, flags] of linked.banks) changes.set(merging.BANK + type, { flags, time: 0 });
   for (const { index, set, time, at } of linked.changes) {
     const fixture = fixtures[index];
     changes.set(ids[index], { set, time, at: at ?? [fixture.universe, fixture.address, linked.banks.get(fixture.type) ?? 0] });
@@ -857,9 +858,10 @@ if (chosenLanguage === null) {
 // place then, become the crew's log; a rig that had no ID is known by what
 // it holds, as the same patch read on another phone is.
 if (before) {
+  const { legacyKey } = await import('../handon/ticks.js');
   const ids = merging.identities(rig.fixtures);
   rig.fixtures.forEach((fixture, i) => {
-    const entry = before.log.get(merging.legacyKey(fixture, flagsOf(fixture))) ?? (before.ticks.has(i) ? { set: true, time: 0 } : null);
+    const entry = before.log.get(legacyKey(fixture, flagsOf(fixture))) ?? (before.ticks.has(i) ? { set: true, time: 0 } : null);
     if (entry && fixture.address) log.set(ids[i], { set: entry.set, time: entry.time, at: atOf(fixture) });
   });
   rig = { ...rig, id: rig.id ?? contentId(rig.fixtures) };
