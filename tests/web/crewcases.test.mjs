@@ -11,6 +11,9 @@ import { ENGINES, openPage } from './engines.mjs';
 import { SITE } from './site.mjs';
 import { serve } from './serve.mjs';
 import { openRig, readRig, rigShown, setBank, settled, sharedLink, takeMessage } from './rigpage.mjs';
+import { FIXTURE } from '../../web/rig/merge.js';
+import { packTicks } from '../../web/handon/ticks.js';
+import { linkData } from '../../web/handon/share.js';
 
 const csv = (rows, columns = 'ID,Name,Type,Universe,Address,Channels') => `${columns}\n${rows.map((row) => row.join(',')).join('\n')}\n`;
 const spots = (moved = {}) => csv(Array.from({ length: 6 }, (_, k) => {
@@ -28,7 +31,9 @@ const noIds = (moved = {}) => csv(['Front', 'Back', 'Side', 'Top'].map((name, k)
 // one, as told ('yes' replaces); 'send' opens one phone's Share ticks link
 // on another; 'link' its rig link, answered as told where asked; 'says'
 // what the phone's update line says; 'set' what is set on each phone (by
-// ID, or name where none), all others not.
+// ID, or name where none), all others not; 'skewed' a ticks link of a phone
+// whose clock is that many seconds off, with one change of a fixture 3 s
+// after the clocks' true now.
 const CASES = [
   {
     name: 'a phone that reads a revision itself stays in the crew; its ticks land only where they were made',
@@ -70,6 +75,13 @@ const CASES = [
     phones: 2,
     steps: [['read', 0, spots()], ['read', 1, spots()], ['channels', 0, 'Spot', 20], ['tick', 0, '6'], ['send', 0, 1],
       ['read', 0, spots({ 6: [3, 1] }), 'update'], ['count', [0, 1], '1', '20']],
+  },
+  {
+    name: 'ticks from a phone whose clock is hours off: the clock is named, and the changes it may have put the wrong way round',
+    phones: 1,
+    steps: [['read', 0, spots()], ['tick', 0, '1'], ['skewed', 0, -7200, '1', false],
+      ['says', 0, '1 change came, 0 fixtures changed. The other phone\'s clock is 2 h behind this one\'s: these may be in the wrong order: 1 Spot 1.'],
+      ['set', [['1']]]],
   },
 ];
 
@@ -140,6 +152,19 @@ for (const engine of ENGINES) {
           else if (what === 'send') await open(phones[args[1]], await sharedLink(phone.page, '#RigShareTicks'));
           else if (what === 'link') await open(phones[args[1]], await sharedLink(phone.page, '#RigShare'), args[2]);
           else if (what === 'bank') await setBank(phone.page, args[1], args[2]);
+          else if (what === 'skewed') {
+            const id = await phone.page.evaluate(() => new Promise((resolve, reject) => {
+              const request = indexedDB.open('dipswitch-rig');
+              request.onerror = () => reject(request.error);
+              request.onsuccess = () => {
+                const get = request.result.transaction('rig').objectStore('rig').get('current');
+                get.onsuccess = () => { resolve(get.result.id); request.result.close(); };
+              };
+            }));
+            const clock = Math.floor(Date.now() / 1000) + args[1];
+            const log = new Map([[`${FIXTURE}#${args[2]}`, { set: args[3], time: clock + 3, at: [1, 1, 0] }]]);
+            await open(phone, `#ticks=${await linkData(packTicks({ rig: [...Buffer.from(id, 'base64url')], log, clock }))}`);
+          }
           else if (what === 'channels') {
             await phone.page.evaluate((type, value) => {
               const field = [...document.querySelectorAll('#BankList fieldset')].find((set) => set.querySelector('legend').textContent === type);

@@ -405,7 +405,8 @@ function FirstLog(fixtures, patchTicks, patchBanks) {
   const first = new Map();
   const flags = new Map([...banks, ...patchBanks]);
   for (const type of new Set(fixtures.map((fixture) => fixture.type))) {
-    if (flags.get(type) || patchBanks.has(type)) first.set(merging.BANK + type, { flags: flags.get(type), time: 0 });
+    // The plain bank too, where this device holds another for the type.
+    if (flags.get(type) || banks.get(type)) first.set(merging.BANK + type, { flags: flags.get(type), time: 0 });
   }
   const ids = merging.identities(fixtures);
   for (const i of patchTicks) {
@@ -450,7 +451,7 @@ async function Learn(entries) {
   const worked = WorkOut(next, nextLog);
   const changed = [...new Set([...ticks, ...worked.ticks])].filter((i) => ticks.has(i) !== worked.ticks.has(i));
   const banked = learned.flatMap(([key]) => (key.startsWith(merging.BANK) ? [key.slice(merging.BANK.length)] : []))
-    .filter((type) => banksOf(log).get(type) !== banksOf(nextLog).get(type));
+    .filter((type) => (banksOf(log).get(type) ?? 0) !== (banksOf(nextLog).get(type) ?? 0));
   await Keep(store.record(learned, { rig: next }));
   log = nextLog;
   rig = next;
@@ -659,7 +660,7 @@ function LinkedLog(linked) {
   const { fixtures } = linked.rig;
   const ids = merging.identities(fixtures);
   const changes = new Map();
-  for (const [type, flags] of linked.banks) changes.set(merging.BANK + type, { flags, time: 0 });
+  for (const [type, flags] of linked.banks) if (flags || banks.get(type)) changes.set(merging.BANK + type, { flags, time: 0 });
   for (const { index, set, time, at } of linked.changes) {
     const fixture = fixtures[index];
     changes.set(ids[index], { set, time, at: at ?? [fixture.universe, fixture.address, linked.banks.get(fixture.type) ?? 0] });
