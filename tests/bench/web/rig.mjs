@@ -16,8 +16,8 @@
 //   Find by switches until the fixtures found are shown;
 // - updating that rig of 10,240 by a revised patch (a fixture moved, one
 //   gone, one new) against reading the same patch in its place;
-// - merging a ticks link of 10,240 changes, beside opening the same rig's
-//   own link over it.
+// - merging a ticks link of a change a fixture, at 10 fixtures and at
+//   10,240, beside opening the same rig's own link over it.
 // Medians of ROUNDS turns, the two sides in turn.
 //   node tests/bench/web/rig.mjs      (after scripts/web --build)
 import { openPage } from '../../web/engines.mjs';
@@ -250,41 +250,51 @@ try {
   console.log(`update: the rig of 10,240 updated ${middle(updating).toFixed(1)} ms; the same patch read in its place ${middle(reading).toFixed(1)} ms; `
     + `ratio ${(middle(updating) / middle(reading)).toFixed(2)} (at most 1.5)`);
 
-  // A ticks link of 10,240 changes merged, beside the same rig's own link
-  // opened over it (whose ticks merge too).
-  const links = await tab.evaluate(async () => {
+  // A ticks link of a change a fixture merged, at 10 fixtures and at
+  // 10,240, beside the same rig's own link opened over it (whose changes
+  // merge too).
+  const linksOf = () => tab.evaluate(async () => {
     const base = new URL('..', document.querySelector('script[type=module]').src);
     const merge = await import(new URL('rig/merge.js', base));
+    const { packTicks } = await import(new URL('handon/ticks.js', base));
     const share = await import(new URL('handon/share.js', base));
     const db = await new Promise((resolve) => { const request = indexedDB.open('dipswitch-rig'); request.onsuccess = () => resolve(request.result); });
     const rig = await new Promise((resolve) => { const request = db.transaction('rig').objectStore('rig').get('current'); request.onsuccess = () => resolve(request.result); });
     db.close();
-    const keys = rig.fixtures.map((fixture) => merge.keyOf(fixture, 0));
-    const log = new Map(keys.map((key, i) => [key, { set: i % 2 === 0, time: 2000000000 + i }]));
+    const keys = merge.identities(rig.fixtures);
+    const at = (f) => [f.universe, f.address, 0];
+    const log = new Map(keys.map((key, i) => [key, { set: i % 2 === 0, time: 2000000000 + i, at: at(rig.fixtures[i]) }]));
     const id = Array.from(atob(rig.id.replaceAll('-', '+').replaceAll('_', '/')), (ch) => ch.charCodeAt(0));
-    const ticks = await share.linkData(merge.packTicks({ rig: id, log, keys }));
-    const own = (await share.rigLink(rig, new Set(keys.map((_, i) => i).filter((i) => i % 2)), new Map())).split('#rig=')[1];
+    const ticks = await share.linkData(packTicks({ rig: id, log, clock: 2000000000 }));
+    const crew = { changes: rig.fixtures.flatMap((f, i) => (i % 2 ? [[i, { set: true, time: 0, at: at(f) }]] : [])), typeChanges: [] };
+    const own = (await share.rigLink(rig, crew, () => 0, 'en')).split('#rig=')[1];
     return { ticks, own };
   });
-  const merging = [];
-  const opening = [];
-  for (let round = 0; round < ROUNDS; ++round) {
-    for (const [mark, data, into] of [['ticks', links.ticks, merging], ['rig', links.own, opening]]) {
-      await throttle(4);
-      into.push(await tab.evaluate(async (mark, data) => {
-        document.getElementById('RigAnnouncer').textContent = '';
-        const start = performance.now();
-        location.hash = `#${mark}=${data}`;
-        while (document.getElementById('RigAnnouncer').textContent === '') await new Promise(requestAnimationFrame);
-        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-        const took = performance.now() - start;
-        if (document.getElementById('MessageBox').open) document.querySelector('#MessageBox button').click();
-        return took;
-      }, mark, data));
-      await throttle(1);
+  const merged = { 10: { ticks: [], rig: [] }, 10240: { ticks: [], rig: [] } };
+  for (const [site, count] of [[server, 10], [big, 10240]]) {
+    await page.goto(`${site.url}#rig`);
+    await page.waitFor((count) => document.getElementById('RigSummary')?.textContent.startsWith(`${count} `), count);
+    const links = await linksOf();
+    for (let round = 0; round < ROUNDS; ++round) {
+      for (const mark of ['ticks', 'rig']) {
+        await throttle(4);
+        merged[count][mark].push(await tab.evaluate(async (mark, data) => {
+          document.getElementById('RigAnnouncer').textContent = '';
+          const start = performance.now();
+          location.hash = `#${mark}=${data}`;
+          while (document.getElementById('RigAnnouncer').textContent === '') await new Promise(requestAnimationFrame);
+          await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+          const took = performance.now() - start;
+          if (document.getElementById('MessageBox').open) document.querySelector('#MessageBox button').click();
+          return took;
+        }, mark, mark === 'ticks' ? links.ticks : links.own));
+        await throttle(1);
+      }
     }
   }
-  console.log(`merge: a ticks link of 10,240 changes ${middle(merging).toFixed(1)} ms; the same rig's own link ${middle(opening).toFixed(1)} ms`);
+  const [small, large] = [middle(merged[10].ticks), middle(merged[10240].ticks)];
+  console.log(`merge: a ticks link of 10 changes ${small.toFixed(1)} ms, of 10,240 changes ${large.toFixed(1)} ms (ratio ${(large / small).toFixed(2)}); `
+    + `the same rig's own link ${middle(merged[10].rig).toFixed(1)} ms and ${middle(merged[10240].rig).toFixed(1)} ms`);
 } finally {
   await page.close();
   await server.close();
