@@ -446,6 +446,21 @@ const crewIds = () => [rig.id, ...(rig.also ?? [])].map((id) => rigIdBytes(id).j
 // fixtures set or no longer set, and the types whose bank changed.
 async function Learn(entries) {
   const learned = merging.merged(log, entries);
+  // Ticks alone change only their fixtures: the rig stays as it is.
+  if (learned.every(([key]) => key.startsWith(merging.FIXTURE))) {
+    const indexOf = new Map(keys.map((key, i) => [key, i]));
+    const changed = learned.flatMap(([key, entry]) => {
+      const i = indexOf.get(key);
+      if (i === undefined) return [];
+      const set = !!(rig.fixtures[i].address && entry.set && sameSetting(entry.at, rig.fixtures[i]));
+      return set === ticks.has(i) ? [] : [i];
+    });
+    await Keep(store.record(learned));
+    for (const [key, entry] of learned) log.set(key, entry);
+    for (const i of changed) ShowTick(i, !ticks.has(i));
+    tabs.postMessage({ rig: true });
+    return { count: entries.length, changed, banked: [] };
+  }
   const nextLog = new Map([...log, ...learned]);
   const next = { ...rig, fixtures: withCounts(rig.fixtures, nextLog) };
   const worked = WorkOut(next, nextLog);
