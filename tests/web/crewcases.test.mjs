@@ -77,6 +77,18 @@ const CASES = [
       ['read', 0, spots({ 6: [3, 1] }), 'update'], ['count', [0, 1], '1', '20']],
   },
   {
+    name: 'a type renamed by a revision keeps its bank, so its ticks stand; a type split in two says its bank went back',
+    phones: 1,
+    steps: [['read', 0, csv([[1, 'Mac 1', 'Mac 250 Mode 1', 1, 1, 16], [2, 'Mac 2', 'Mac 250 Mode 1', 1, 17, 16]])],
+      ['bank', 0, 'Mac 250 Mode 1', { reversed: true }], ['tick', 0, '1'], ['tick', 0, '2'],
+      ['read', 0, csv([[1, 'Mac 1', 'Mac 250 Mode 2', 1, 1, 16], [2, 'Mac 2', 'Mac 250 Mode 2', 1, 17, 16]]), 'update'],
+      ['says', 0, 'Updated: 2 unchanged, 0 moved, 0 removed, 0 added.'], ['set', [['1', '2']]],
+      ['read', 0, csv([[1, 'Mac 1', 'Mac A', 1, 1, 16], [2, 'Mac 2', 'Mac B', 1, 17, 16]]), 'update'],
+      ['says', 0, 'Updated: 0 unchanged, 2 moved, 0 removed, 0 added. The switch bank of Mac 250 Mode 2 could not be carried to Mac A: '
+        + 'Mac A has the plain bank; set it under Switch banks. The switch bank of Mac 250 Mode 2 could not be carried to Mac B: '
+        + 'Mac B has the plain bank; set it under Switch banks.'], ['set', [[]]]],
+  },
+  {
     name: 'ticks from a phone whose clock is hours off: the clock is named, and the changes it may have put the wrong way round',
     phones: 1,
     steps: [['read', 0, spots()], ['tick', 0, '1'], ['skewed', 0, -7200, '1', false],

@@ -39,7 +39,7 @@ export async function openRigStore(blocked) {
     // { rig: { serial, id, name, fixtures }, log: Map key -> change,
     //   banks: Map type -> flags, language: 'en', 'de', 'fr' or null,
     //   before: { ticks: Set of indexes, log: Map old key -> { set, time } }
-    //   where the crew's log is still empty }
+    //   where the stores before hold a rig's ticks and the crew's log none }
     async load() {
       const transaction = db.transaction(['rig', 'ticks', 'banks', 'log', 'crew']);
       const get = (name, key) => done(transaction.objectStore(name).get(key));
@@ -54,7 +54,7 @@ export async function openRigStore(blocked) {
         log: new Map(crew),
         banks: new Map(banks),
         language: language ?? null,
-        before: crew.length === 0 && rig ? {
+        before: crew.length === 0 && rig && (ticks.length || log.length || !rig.id) ? {
           ticks: new Set(ticks.filter(([[serial]]) => serial === rig.serial).map(([[, index]]) => index)),
           log: new Map(log.flatMap(([[id, key], entry]) => (id === rig.id ? [[key, entry]] : []))),
         } : null,
@@ -83,7 +83,8 @@ export async function openRigStore(blocked) {
     // Changes made or learned ([key, change]), with the rig where they
     // change it and the banks this device sets, in one write.
     record(changes, { rig, banks = [] } = {}) {
-      const transaction = db.transaction(['rig', 'banks', 'crew'], 'readwrite', STRICT);
+      // Only the stores written: a tick never waits on a write of the rig.
+      const transaction = db.transaction(['crew', ...(rig ? ['rig'] : []), ...(banks.length ? ['banks'] : [])], 'readwrite', STRICT);
       for (const [key, entry] of changes) transaction.objectStore('crew').put(entry, key);
       if (rig) transaction.objectStore('rig').put(rig, 'current');
       for (const [type, flags] of banks) transaction.objectStore('banks').put(flags, type);

@@ -612,10 +612,10 @@ async function OpenPatch(reading, name, file) {
     // Where the patch says where its fixtures hang, the rig opens by position.
     const next = { serial: newSerial(), id: contentId(fixtures), name, sortBy: fixtures.some((fixture) => fixture.position) ? 'position' : 'address', fixtures };
     await ReplaceRig(next, FirstLog(fixtures, nextTicks, patchBanks), patchBanks);
-    announcer.textContent = [t().read_(fixtures.length, problems.length),
-      ...problems.slice(0, 5).map(ProblemText)].join(' ');
     // What the reader says of the file, in sight until the next patch.
     if (notes.length) Say({ kind: 'read', notes });
+    announcer.textContent = [t().read_(fixtures.length, problems.length),
+      ...problems.slice(0, 5).map(ProblemText), updateStatus.textContent].filter(Boolean).join(' ');
   }
   return true;
 }
