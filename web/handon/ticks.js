@@ -73,33 +73,44 @@ export function packTicks({ rig, log, clock }) {
   return Uint8Array.from(out);
 }
 
-// Every value checked: a link is text anyone can write.
-export function unpackTicks(bytes) {
+// The bytes read one value after another, each checked: a link is text
+// anyone can write.
+function reading(bytes) {
   let at = 0;
   const byte = () => {
     if (at >= bytes.length) throw new TicksError();
     return bytes[at++];
   };
-  const number = () => {
-    let result = 0;
-    for (let scale = 1; ; scale *= 0x80) {
-      const next = byte();
-      result += (next & 0x7f) * scale;
-      if (next < 0x80) break;
-      if (scale > 2 ** 42) throw new TicksError();
-    }
-    return result;
+  return {
+    byte,
+    number() {
+      let result = 0;
+      for (let scale = 1; ; scale *= 0x80) {
+        const next = byte();
+        result += (next & 0x7f) * scale;
+        if (next < 0x80) break;
+        if (scale > 2 ** 42) throw new TicksError();
+      }
+      return result;
+    },
+    text(length) {
+      if (length > bytes.length - at) throw new TicksError();
+      try {
+        return fromUtf8.decode(bytes.subarray(at, (at += length)));
+      } catch {
+        throw new TicksError();
+      }
+    },
+    done: () => at === bytes.length,
+    length: bytes.length,
   };
-  const text = (length) => {
-    if (length > bytes.length - at) throw new TicksError();
-    try {
-      return fromUtf8.decode(bytes.subarray(at, (at += length)));
-    } catch {
-      throw new TicksError();
-    }
-  };
+}
+
+export function unpackTicks(bytes) {
+  const read = reading(bytes);
+  const { byte, number, text } = read;
   const format = byte();
-  if (format === 1) return unpackLegacy(bytes);
+  if (format === 1) return unpackLegacy(read);
   if (format !== FORMAT) throw new TicksError();
   const rig = Array.from({ length: RIG_BYTES }, byte);
   const clock = number();
@@ -139,7 +150,7 @@ export function unpackTicks(bytes) {
     if (kind === 0 && setting > MAX_FLAGS || kind === 1 && !(setting >= 1 && setting <= 512)) throw new TicksError();
     entries.push(kind === 0 ? [BANK + type, { flags: setting, time }] : [COUNT + type, { channels: setting, time }]);
   }
-  if (at !== bytes.length || entries.some(([, entry]) => !Number.isSafeInteger(entry.time))) throw new TicksError();
+  if (!read.done() || entries.some(([, entry]) => !Number.isSafeInteger(entry.time))) throw new TicksError();
   if (new Set(entries.map(([key]) => key)).size !== entries.length) throw new TicksError();
   return { rig, clock, entries };
 }
@@ -156,28 +167,14 @@ function fnv(text) {
   return hash;
 }
 const hashOf = (key, size) => (size === 4 ? fnv(key) : fnv(key) >>> 8);
-function unpackLegacy(bytes) {
-  let at = 1;
-  const byte = () => {
-    if (at >= bytes.length) throw new TicksError();
-    return bytes[at++];
-  };
-  const number = () => {
-    let result = 0;
-    for (let scale = 1; ; scale *= 0x80) {
-      const next = byte();
-      result += (next & 0x7f) * scale;
-      if (next < 0x80) break;
-      if (scale > 2 ** 35) throw new TicksError();
-    }
-    return result;
-  };
+function unpackLegacy(read) {
+  const { byte, number } = read;
   const rig = Array.from({ length: RIG_BYTES }, byte);
   const size = byte();
   if (size !== 3 && size !== 4) throw new TicksError();
   let time = number();
   const count = number();
-  if (count > bytes.length) throw new TicksError();
+  if (count > read.length) throw new TicksError();
   const hashes = [];
   for (let k = 0; k < count; ++k) {
     const step = number();
@@ -186,7 +183,7 @@ function unpackLegacy(bytes) {
     for (let b = 0; b < size; ++b) hash = hash * 256 + byte();
     hashes.push({ hash, size, set: step % 2 === 1, time });
   }
-  if (at !== bytes.length || !Number.isSafeInteger(time)) throw new TicksError();
+  if (!read.done() || !Number.isSafeInteger(time)) throw new TicksError();
   return { rig, hashes };
 }
 // Old keys ([legacyKey]) of this rig's fixtures, with their identities and
