@@ -443,6 +443,23 @@ for (const engine of ENGINES) {
       assert.equal(decodeQr(`${picture}.png`), link, 'the QR code in the sheet\'s header');
     });
 
+    test('the sheet\'s code of a show\'s rig reads off paper scanned at 150 dpi: its modules half a millimetre', async () => {
+      const rows = Array.from({ length: 76 }, (_, i) => `${101 + i},Robin MMX WashBeam ${i + 1},Robe Robin MMX WashBeam (Mode 1),`
+        + `${1 + Math.floor(i / 16)},${1 + (i % 16) * 32},27,Truss ${1 + Math.floor(i / 8)} / Lights,${1 + (i % 8)}`);
+      await paste(page, `ID,Name,Type,Universe,Address,Channels,Position,Unit Number\n${rows.join('\n')}\n`);
+      const pdf = join(folder, 'show.pdf');
+      await printSheet(page, pdf);
+      const picture = join(folder, 'show-qr');
+      execFileSync('pdftoppm', ['-png', '-r', '150', '-f', '1', '-l', '1', '-singlefile', pdf, picture]);
+      const link = await shareLink(page);
+      await closeShareBox(page);
+      // A code of version 25 or more: 40 mm wide, its modules were 0.3 mm.
+      assert.ok(link.length > 1100, `a show's link: ${link.length} bytes`);
+      assert.equal(decodeQr(`${picture}.png`), link, 'read at 150 dpi');
+      await paste(page, RIG_CSV);
+      assert.deepEqual(await readRig(page), shown);
+    });
+
     test('printed from the browser\'s menu, the rig as it is now gives the sheet all the same', async () => {
       const tick = () => page.tap('#RigTable input[data-fixture="0"]');
       await tick(); // the sheet made before no longer shows the rig

@@ -18,8 +18,10 @@ await new Promise((resolve, reject) => {
 // so A4 (taller) holds as much.
 const PAGE = 254;
 const HEADER = 16;
-const QR_HEADER = 44;
-const QR_SIZE = '40mm';
+// The link's code: modules of half a millimetre at least, which a scan at
+// 150 dpi still reads, and 40 mm at least; its header 2 mm taller.
+const QR_MODULE = 0.5;
+const QR_LEAST = 40;
 const HEAD = 7;
 const HEADING = 9;
 const PX_PER_MM = 96 / 25.4;
@@ -86,10 +88,14 @@ export function buildSheet(rig, qr, qrSvg) {
       make('p', {}, `${new Date().toLocaleDateString(lang, { dateStyle: 'long' })} · ${texts.summary(rig.order.length, rig.set)}`)),
     make('p', { className: 'page-number' }));
     const first = pages.length === 0 && qr;
-    if (first) header.append(qrSvg(qr, QR_SIZE));
+    const side = first ? Math.max(QR_LEAST, qr.length * QR_MODULE) : 0;
+    if (first) {
+      header.append(qrSvg(qr, `${side}mm`));
+      header.style.height = `${side + 2}mm`;
+    }
     page = make('section', { className: 'page' }, header);
     pages.push(page);
-    room = PAGE - (first ? QR_HEADER : HEADER);
+    room = PAGE - (first ? side + 4 : HEADER);
     body = null;
   };
   const headRow = () => make('thead', {}, make('tr', {},
