@@ -13,7 +13,7 @@ import { serve } from './serve.mjs';
 import { openRig, readRig, rigShown, setBank, settled, sharedLink, takeMessage } from './rigpage.mjs';
 import { FIXTURE } from '../../web/rig/merge.js';
 import { packTicks } from '../../web/handon/ticks.js';
-import { linkData } from '../../web/handon/share.js';
+import { linkData } from '../../web/handon/link.js';
 
 const csv = (rows, columns = 'ID,Name,Type,Universe,Address,Channels') => `${columns}\n${rows.map((row) => row.join(',')).join('\n')}\n`;
 const spots = (moved = {}) => csv(Array.from({ length: 6 }, (_, k) => {

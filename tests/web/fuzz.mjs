@@ -68,8 +68,8 @@ async function runWorker({ seconds, seeds }) {
   globalThis.DOMParser = new JSDOM('').window.DOMParser;
   await import('./deflateraw.mjs');
   const { PatchError, readPatchFile } = await import('../../web/readers/patch.js');
-  const { LinkError, readLinkData, readRigLink } = await import('../../web/handon/share.js');
-  const { TicksError, unpackTicks } = await import('../../web/rig/merge.js');
+  const { LinkError, readLinkData, readRigLink } = await import('../../web/handon/link.js');
+  const { TicksError, unpackTicks } = await import('../../web/handon/ticks.js');
 
   // One input through its reader: what it gives must be a rig's records.
   const check = async (bytes, link) => {
@@ -79,8 +79,9 @@ async function runWorker({ seconds, seeds }) {
     // in changes, or in its own error.
     if (link) {
       try {
-        const { entries } = unpackTicks(await readLinkData(Buffer.from(bytes).toString('latin1')));
-        if (!entries.every(({ time }) => Number.isSafeInteger(time))) throw new Error('a change at no time');
+        const shared = unpackTicks(await readLinkData(Buffer.from(bytes).toString('latin1')));
+        const times = shared.entries ? shared.entries.map(([, change]) => change.time) : shared.hashes.map(({ time }) => time);
+        if (!times.every(Number.isSafeInteger)) throw new Error('a change at no time');
       } catch (error) {
         if (!(error instanceof LinkError || error instanceof TicksError)) {
           parentPort.postMessage({ failure: String(error?.stack ?? error), bytes, link });

@@ -197,7 +197,7 @@ test('a damaged, cut or forged ticks payload is refused', () => {
 
 test('a ticks link is short: a few ticks within 300 bytes, 200 of a rig of 1,000 within one QR code of version 25 at level M (1,273 bytes)', async () => {
   globalThis.location ??= { origin: 'https://crew.example', pathname: '/dipswitch/', search: '' };
-  const { TICKS_MARK, linkData, pageLink } = await import('../../web/handon/share.js');
+  const { TICKS_MARK, linkData, pageLink } = await import('../../web/handon/link.js');
   const fixtures = Array.from({ length: 1000 }, (_, i) => fixture(String(101 + i), 1 + Math.floor(i / 32), 1 + (i % 32) * 16));
   const keys = identities(fixtures);
   const linkOf = async (count) => {

@@ -16,7 +16,7 @@ import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
 import { switchesByModel } from './bankmodel.mjs';
 import { calculatorShown, catchDownloads, openFile, openRig, paste, readProblems, readRig, setBank, takeDownload, takeMessage, tapTool } from './rigpage.mjs';
-import { LinkError, readRigLink, rigLink } from '../../web/handon/share.js';
+import { LinkError, readRigLink, rigLink } from '../../web/handon/link.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
 // address − 1), two problems, a fixture not patched, two set, and names a

@@ -4,7 +4,7 @@
 // below where the bank's ON is down), a box to tick by pen, and the rig's
 // problems at the end. The pages are made here, not by the browser, so
 // every page knows their number and no fixture is cut in two.
-import { HAND_ON_TEXTS } from './share.js';
+import { HAND_ON_TEXTS } from './texts.js';
 
 await new Promise((resolve, reject) => {
   const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('sheet.css', import.meta.url) });

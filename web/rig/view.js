@@ -18,7 +18,11 @@ import { makeWalk } from './walk.js';
 import { makeBanks } from './banks.js';
 // Loaded with the rig: any way of printing in the rig view (the browser's
 // menu, a phone's share sheet) gives the switch sheet from the first moment.
-import * as share from '../handon/share.js';
+import * as links from '../handon/link.js';
+import { qrModules, qrSvg } from '../handon/code.js';
+import { showShareBox } from '../handon/box.js';
+import { download, rigCsv } from '../handon/csv.js';
+import { handOnTexts } from '../handon/texts.js';
 import * as sheet from '../handon/sheet.js';
 
 const [core, store] = await Promise.all([
@@ -487,9 +491,9 @@ async function OpenTicks(data) {
   const { TicksError, unpackTicks, legacyEntries } = await import('../handon/ticks.js');
   let shared;
   try {
-    shared = unpackTicks(await share.readLinkData(data));
+    shared = unpackTicks(await links.readLinkData(data));
   } catch (error) {
-    if (!(error instanceof share.LinkError || error instanceof TicksError)) throw error;
+    if (!(error instanceof links.LinkError || error instanceof TicksError)) throw error;
     return ShowMessage(`${texts.badTicks}.`);
   }
   if (!rig?.id || !crewIds().includes(shared.rig.join())) return ShowMessage(`${texts.ticksOtherRig}.`);
@@ -519,8 +523,8 @@ async function OpenTicks(data) {
 async function ShareTicks() {
   const { packTicks } = await import('../handon/ticks.js');
   const packed = packTicks({ rig: rigIdBytes(rig.id), log, clock: Math.floor(Date.now() / 1000) });
-  const link = share.pageLink(share.TICKS_MARK, await share.linkData(packed));
-  await share.showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', share.handOnTexts().ticksTitle);
+  const link = links.pageLink(links.TICKS_MARK, await links.linkData(packed));
+  await showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', handOnTexts().ticksTitle);
 }
 
 // A write to the device's store, or the report that it failed (after undo).
@@ -633,15 +637,15 @@ const newSerial = () => `${Date.now()}-${Math.random()}`;
 async function OpenLink(data) {
   let linked;
   try {
-    linked = await share.readRigLink(data);
+    linked = await links.readRigLink(data);
   } catch (error) {
-    if (!(error instanceof share.LinkError)) throw error;
+    if (!(error instanceof links.LinkError)) throw error;
     ApplyLanguage(null);
-    await ShowMessage(share.handOnTexts().badLink);
+    await ShowMessage(handOnTexts().badLink);
     return;
   }
   ApplyLanguage(linked.lang);
-  const texts = share.handOnTexts();
+  const texts = handOnTexts();
   const { fixtures } = linked.rig;
   if ([...linked.banks.values()].some((flags) => core.readBank(flags) === null)) {
     await ShowMessage(texts.badLink);
@@ -698,14 +702,14 @@ const sheetRig = () => ({
 // and printed.
 async function PrintSheet() {
   const link = await RigLink();
-  const qr = link && await share.qrModules(link);
-  sheet.buildSheet(sheetRig(), qr, share.qrSvg);
+  const qr = link && await qrModules(link);
+  sheet.buildSheet(sheetRig(), qr, qrSvg);
   print();
 }
 // Printed from the browser's menu: the sheet as it can be made at once,
 // without the QR code where the link is not made yet.
 addEventListener('beforeprint', () => {
-  if (!view.hidden && order.length && !document.getElementById('Sheet')) sheet.buildSheet(sheetRig(), null, share.qrSvg);
+  if (!view.hidden && order.length && !document.getElementById('Sheet')) sheet.buildSheet(sheetRig(), null, qrSvg);
 });
 document.addEventListener('keydown', (event) => {
   if (view.hidden || !(event.ctrlKey || event.metaKey) || event.shiftKey || event.altKey || event.key.toLowerCase() !== 'p') return;
@@ -721,7 +725,7 @@ async function DownloadCsv() {
     return { fixture, bank: core.bankText(flagsOf(fixture)), on: fixture.address ? switchesOf(fixture) : null, set: ticks.has(i) };
   });
   const base = rig.name.replace(/\.[a-z]{2,4}$/i, '').replace(/[\\/:*?"<>|\x00-\x1f]/g, '_') || 'rig';
-  share.download(`${base}.csv`, share.rigCsv(rows), 'text/csv;charset=utf-8');
+  download(`${base}.csv`, rigCsv(rows), 'text/csv;charset=utf-8');
 }
 
 // The rig's link, or null where it is larger than a link may carry, which
@@ -733,17 +737,17 @@ async function RigLink() {
       typeChanges: [...new Set(rig.fixtures.map((fixture) => fixture.type))].flatMap((type) => [[merging.BANK, 0, 'flags'], [merging.COUNT, 1, 'channels']]
         .flatMap(([mark, kind, field]) => (log.has(mark + type) ? [[type, kind, log.get(mark + type)[field], log.get(mark + type).time]] : []))),
     };
-    return await share.rigLink(rig, crew, flagsOfType, document.documentElement.lang);
+    return await links.rigLink(rig, crew, flagsOfType, document.documentElement.lang);
   } catch (error) {
-    if (!(error instanceof share.LinkError)) throw error;
-    await ShowMessage(share.handOnTexts().linkTooLarge);
+    if (!(error instanceof links.LinkError)) throw error;
+    await ShowMessage(handOnTexts().linkTooLarge);
     return null;
   }
 }
 
 async function ShareLink() {
   const link = await RigLink();
-  if (link) await share.showShareBox(link, rig.name, Dispatch(DownloadCsv), t().downloadCsv);
+  if (link) await showShareBox(link, rig.name, Dispatch(DownloadCsv), t().downloadCsv);
 }
 
 // Over a rig with ticks, a patch read anew may update it (first, and the
@@ -905,8 +909,8 @@ export async function ShowRig(shown) {
   }
   if (shown) LanguageShown();
   // A link's rig is taken once: a reload or the back button does not ask again.
-  const linked = shown && location.hash.startsWith(share.LINK_MARK) ? location.hash.slice(share.LINK_MARK.length) : null;
-  const ticked = shown && location.hash.startsWith(share.TICKS_MARK) ? location.hash.slice(share.TICKS_MARK.length) : null;
+  const linked = shown && location.hash.startsWith(links.LINK_MARK) ? location.hash.slice(links.LINK_MARK.length) : null;
+  const ticked = shown && location.hash.startsWith(links.TICKS_MARK) ? location.hash.slice(links.TICKS_MARK.length) : null;
   if (linked !== null || ticked !== null) history.replaceState(null, '', '#rig');
   const calculator = document.querySelector('main:not(#Rig)');
   const [appearing, going, focus] = shown ? [view, calculator, calculatorButton] : [calculator, view, null];

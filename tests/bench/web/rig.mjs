@@ -257,7 +257,7 @@ try {
     const base = new URL('..', document.querySelector('script[type=module]').src);
     const merge = await import(new URL('rig/merge.js', base));
     const { packTicks } = await import(new URL('handon/ticks.js', base));
-    const share = await import(new URL('handon/share.js', base));
+    const share = await import(new URL('handon/link.js', base));
     const db = await new Promise((resolve) => { const request = indexedDB.open('dipswitch-rig'); request.onsuccess = () => resolve(request.result); });
     const rig = await new Promise((resolve) => { const request = db.transaction('rig').objectStore('rig').get('current'); request.onsuccess = () => resolve(request.result); });
     db.close();
