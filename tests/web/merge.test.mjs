@@ -121,6 +121,9 @@ test('a fixture is known by its ID; without one by its name and type, and where 
   assert.deepEqual(identities([fixture('7', 1, 1), fixture('', 1, 40, 'Par', 'Par'), fixture('', 1, 20, 'Par', 'Par'),
     fixture('', 1, 60, 'Wash', 'Wash 1'), fixture('9', 1, 90), fixture('9', 1, 80)]).map((key) => key.slice(2)),
   ['#7', '=Par\nPar\n1', '=Par\nPar\n0', '=Wash 1\nWash', '#9\n1', '#9\n0']);
+  // An ID with a line break in it is no other fixture's rank.
+  const odd = identities([fixture('5', 1, 1), fixture('5', 1, 2), fixture('5\n0', 1, 3), fixture('5\\n0', 1, 4)]);
+  assert.equal(new Set(odd).size, 4, odd.join(' | '));
 });
 
 // The load-ins that ticked a fixture nobody set: a phone on an older

@@ -23,8 +23,11 @@ export const COUNT = 'c\n';
 // A fixture by its ID; where it has none, by its name and type; where
 // those repeat, with its rank among them by place. Two phones that read
 // the same patch, or a revision of it, know each fixture by the same text.
+// Line breaks within a text are escaped, so that no ID or name can read as
+// another fixture's rank.
+const escaped = (text) => text.replaceAll('\\', '\\\\').replaceAll('\n', '\\n');
 export function identities(fixtures) {
-  const base = fixtures.map((f) => (f.id !== '' ? `#${f.id}` : `=${f.name}\n${f.type}`));
+  const base = fixtures.map((f) => (f.id !== '' ? `#${escaped(f.id)}` : `=${escaped(f.name)}\n${escaped(f.type)}`));
   const count = new Map();
   for (const text of base) count.set(text, (count.get(text) ?? 0) + 1);
   const repeated = fixtures.map((_, i) => i).filter((i) => count.get(base[i]) > 1)
