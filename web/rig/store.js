@@ -44,11 +44,19 @@ export async function openRigStore(blocked) {
       const transaction = db.transaction(['rig', 'ticks', 'banks', 'log', 'crew']);
       const get = (name, key) => done(transaction.objectStore(name).get(key));
       const all = async (name) => {
-        const [keys, values] = await Promise.all([done(transaction.objectStore(name).getAllKeys()), done(transaction.objectStore(name).getAll())]);
+        const keys = await done(transaction.objectStore(name).getAllKeys());
+        const values = await done(transaction.objectStore(name).getAll());
         return keys.map((key, i) => [key, values[i]]);
       };
-      const [rig, language, crew, banks, ticks, log] = await Promise.all([get('rig', 'current'), get('rig', 'language'),
-        all('crew'), all('banks'), all('ticks'), all('log')]);
+      // One request after another, not all at once: read at once, the rig
+      // opened so soon after its view was made that Orca in Firefox had not
+      // taken the view in, and said nothing of the focus (one walk in two).
+      const rig = await get('rig', 'current');
+      const language = await get('rig', 'language');
+      const crew = await all('crew');
+      const banks = await all('banks');
+      const ticks = await all('ticks');
+      const log = await all('log');
       return {
         rig: rig ?? null,
         log: new Map(crew),
