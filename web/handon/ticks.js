@@ -4,7 +4,7 @@
 //   packTicks({ rig, log, clock }) -> bytes
 //   unpackTicks(bytes) -> { rig, clock, entries: [[key, change]] }, or for
 //   the layout before { rig, hashes }, which legacyEntries turns into entries.
-import { BANK, COUNT, FIXTURE } from '../rig/merge.js';
+import { BANK, COUNT, FIXTURE, fnv1a } from '../rig/merge.js';
 
 export class TicksError extends Error {}
 
@@ -161,11 +161,7 @@ export function unpackTicks(bytes) {
 // updated, but a hash counts only for a fixture of this rig at that very
 // place and bank, and only where no other fixture of it has that hash.
 export const legacyKey = (fixture, flags) => `${fixture.id}\n${fixture.universe}\n${fixture.address}\n${flags}`;
-function fnv(text) {
-  let hash = 0x811c9dc5;
-  for (const b of utf8.encode(text)) hash = Math.imul(hash ^ b, 0x01000193) >>> 0;
-  return hash;
-}
+const fnv = (text) => fnv1a(utf8.encode(text));
 const hashOf = (key, size) => (size === 4 ? fnv(key) : fnv(key) >>> 8);
 function unpackLegacy(read) {
   const { byte, number } = read;

@@ -66,13 +66,16 @@ export function merged(log, entries) {
   return [...learned];
 }
 
-// The fixtures set: same(at, fixture) says whether a change made at `at`
-// left the fixture's switches as they are to be now.
+// Whether a fixture is set by its latest change: same(at, fixture) says
+// whether a change made at `at` left its switches as they are to be now.
+export const isSet = (fixture, entry, same) => !!(fixture.address && entry?.set && same(entry.at, fixture));
 export function shownSet(fixtures, keys, log, same) {
   const set = new Set();
   fixtures.forEach((fixture, i) => {
-    const entry = log.get(keys[i]);
-    if (fixture.address && entry?.set && same(entry.at, fixture)) set.add(i);
+    if (isSet(fixture, log.get(keys[i]), same)) set.add(i);
   });
   return set;
 }
+
+// FNV-1a over the bytes, from the seed given or FNV's own.
+export const fnv1a = (bytes, seed = 0x811c9dc5) => bytes.reduce((h, b) => Math.imul(h ^ b, 0x01000193) >>> 0, seed);

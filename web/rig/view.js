@@ -45,6 +45,7 @@ let rig = null;
 let log = new Map(); // the crew's changes, made here or learned (merge.js)
 let banks = new Map(); // fixture type -> switch bank flags, as this device last set it, for rigs to come
 let keys = []; // each fixture's identity in the log
+let indexOf = new Map(); // and the fixture of each identity
 let ticks = new Set(); // indexes of the fixtures set: what the log says of them
 let order = []; // indexes of the patched fixtures, by address or by position
 let notes = new Map(); // index -> the kinds of its problems, shown on its row
@@ -254,6 +255,7 @@ function WorkOut(next, nextLog = log) {
   const nextBanks = banksOf(nextLog);
   const worked = { problems: next ? core.findProblems(fixtures, nextBanks) : [], notes: new Map() };
   worked.keys = merging.identities(fixtures);
+  worked.indexOf = new Map(worked.keys.map((key, i) => [key, i]));
   worked.ticks = merging.shownSet(fixtures, worked.keys, nextLog,
     (at, fixture) => sameSetting(at, fixture, nextBanks.get(fixture.type) ?? 0));
   worked.order = fixtures.flatMap((fixture, i) => (fixture.address ? [i] : []));
@@ -267,7 +269,7 @@ function WorkOut(next, nextLog = log) {
 }
 // Again: after reading a patch, learning changes, or changing a switch bank or a channel count.
 function Recompute(worked = WorkOut(rig)) {
-  ({ problems, order, notes, keys, ticks } = worked);
+  ({ problems, order, notes, keys, indexOf, ticks } = worked);
 }
 
 function ProblemText({ kind, fixture, other }) {
@@ -438,8 +440,7 @@ const rigIdBytes = (id) => Array.from(atob(id.replaceAll('-', '+').replaceAll('_
 // same file are one crew from the start.
 function contentId(fixtures) {
   const text = new TextEncoder().encode(fixtures.map((f) => [f.id, f.name, f.type, f.universe, f.address].join('\t')).join('\n'));
-  const hash = (seed) => text.reduce((h, b) => Math.imul(h ^ b, 0x01000193) >>> 0, seed);
-  const [a, b] = [hash(0x811c9dc5), hash(0x050c5d1f)];
+  const [a, b] = [merging.fnv1a(text), merging.fnv1a(text, 0x050c5d1f)];
   return idText([a >>> 24, (a >>> 16) & 255, (a >>> 8) & 255, a & 255, b >>> 24, (b >>> 16) & 255]);
 }
 // The IDs a ticks link may carry for this rig.
@@ -452,12 +453,9 @@ async function Learn(entries) {
   const learned = merging.merged(log, entries);
   // Ticks alone change only their fixtures: the rig stays as it is.
   if (learned.every(([key]) => key.startsWith(merging.FIXTURE))) {
-    const indexOf = new Map(keys.map((key, i) => [key, i]));
     const changed = learned.flatMap(([key, entry]) => {
       const i = indexOf.get(key);
-      if (i === undefined) return [];
-      const set = !!(rig.fixtures[i].address && entry.set && sameSetting(entry.at, rig.fixtures[i]));
-      return set === ticks.has(i) ? [] : [i];
+      return i === undefined || merging.isSet(rig.fixtures[i], entry, sameSetting) === ticks.has(i) ? [] : [i];
     });
     await Keep(store.record(learned));
     for (const [key, entry] of learned) log.set(key, entry);
@@ -506,7 +504,6 @@ async function OpenTicks(data) {
   if (shared.clock !== undefined) {
     const skew = shared.clock - Math.floor(Date.now() / 1000);
     if (Math.abs(skew) > 60) {
-      const indexOf = new Map(keys.map((key, i) => [key, i]));
       const doubtful = entries.flatMap(([key, entry]) => {
         const known = log.get(key);
         return known && indexOf.has(key) && known.time !== entry.time && Math.abs(known.time - entry.time) <= Math.abs(skew)
@@ -850,8 +847,8 @@ tabs.addEventListener('message', Dispatch(async ({ data }) => {
   if (data.serial !== undefined) {
     if (data.serial !== rig?.serial) return;
     log.set(data.key, data.entry);
-    const i = keys.indexOf(data.key);
-    if (i >= 0) ShowTick(i, data.entry.set && sameSetting(data.entry.at, rig.fixtures[i]));
+    const i = indexOf.get(data.key);
+    if (i !== undefined) ShowTick(i, merging.isSet(rig.fixtures[i], data.entry, sameSetting));
     return;
   }
   ({ rig, banks, log } = await store.load());
