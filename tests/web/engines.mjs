@@ -49,7 +49,7 @@ async function closeLettingGo(tab, next) {
 // pages for set to the one given ('fr'), else as it finds them. (WebKitGTK
 // takes them from the system's locale, of which a test machine may have
 // none but C: it is given none.)
-export async function openPage(engine, { width = PHONE.width, height = PHONE.height, dark = false, profile: kept, language } = {}) {
+export async function openPage(engine, { width = PHONE.width, height = PHONE.height, scale = 1, dark = false, profile: kept, language, args = [] } = {}) {
   if (engine === 'webkit') return openWebKit({ width, height, dark });
   const profile = kept ?? await mkdtemp(join(tmpdir(), `dipswitch-${engine}-`));
   const browser = await puppeteer.launch(engine === 'chromium'
@@ -60,7 +60,7 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
       // This machine has no way out: Chromium's own connections stay off.
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
         '--disable-component-update', '--disable-sync', '--no-first-run',
-        '--disable-features=Translate,MediaRouter,OptimizationHints', ...(language ? [`--accept-lang=${language}`] : [])],
+        '--disable-features=Translate,MediaRouter,OptimizationHints', ...(language ? [`--accept-lang=${language}`] : []), ...args],
     }
     : {
       browser: 'firefox',
@@ -75,7 +75,7 @@ export async function openPage(engine, { width = PHONE.width, height = PHONE.hei
   let page;
   async function newTab() {
     const tab = await browser.newPage();
-    await tab.setViewport({ width, height, hasTouch: true, isMobile: engine === 'chromium' });
+    await tab.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: engine === 'chromium' });
     if (dark && engine === 'chromium') {
       await tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     }

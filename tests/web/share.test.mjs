@@ -7,7 +7,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,6 +17,7 @@ import { openSite } from './site.mjs';
 import { switchesByModel } from './bankmodel.mjs';
 import { calculatorShown, catchDownloads, openFile, openRig, paste, readProblems, readRig, setBank, takeDownload, takeMessage, tapTool } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/link.js';
+import { joinParts } from './codes.mjs';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
 // address − 1), two problems, a fixture not patched, two set, and names a
@@ -382,13 +383,24 @@ for (const engine of ENGINES) {
       }
     });
 
-    test('a rig too large for one QR code says so, and offers the link and the CSV', async () => {
+    test('a rig too large for one code goes as a sequence of codes, played and stepped, each of version 20 at most', async () => {
       await paste(page, `ID,Name,Universe,Address,Channels\n${Array.from({ length: 600 }, (_, i) =>
         `${i + 1},Par ${i + 1},${1 + Math.floor(i / 512)},${1 + (i % 512)},1`).join('\n')}\n`);
-      await shareLink(page);
-      assert.deepEqual(await page.evaluate(() => [document.getElementById('ShareCode').textContent,
-        [...document.querySelectorAll('#ShareBox button')].map((button) => button.textContent)]),
-      ['This rig is too large for one QR code: send the link or the CSV instead.', ['Download CSV', 'Copy link', 'Close']]);
+      const link = await shareLink(page);
+      const count = Number(await page.evaluate(() => document.getElementById('ShareStep').textContent.match(/of (\d+)$/)[1]));
+      assert.ok(count > 1, `${count} codes`);
+      // Playing, the codes go by themselves; paused, they step by hand, round.
+      const step = () => page.evaluate(() => document.getElementById('ShareStep').textContent);
+      await page.waitFor(() => !document.getElementById('ShareStep').textContent.startsWith('Code 1 '));
+      await page.tap('#SharePlay');
+      assert.equal(await page.evaluate(() => document.getElementById('SharePlay').textContent), 'Play');
+      const paused = await step();
+      await page.tap('#SharePrevious');
+      await page.tap('#SharePrevious');
+      await page.tap('#ShareNext');
+      const [n] = paused.match(/\d+/).map(Number);
+      assert.equal(await step(), `Code ${((n - 2 + count) % count) + 1} of ${count}`, `two back and one on from ${n}`);
+      assert.equal(await page.evaluate(() => document.getElementById('ShareLink').value), link, 'the field keeps the whole link');
       await closeShareBox(page);
       await paste(page, RIG_CSV);
       assert.deepEqual(await readRig(page), shown);
@@ -443,19 +455,22 @@ for (const engine of ENGINES) {
       assert.equal(decodeQr(`${picture}.png`), link, 'the QR code in the sheet\'s header');
     });
 
-    test('the sheet\'s code of a show\'s rig reads off paper scanned at 150 dpi: its modules half a millimetre', async () => {
+    test('the sheet\'s codes of a show\'s rig read off paper scanned at 150 dpi: a numbered sequence, its modules half a millimetre', async () => {
       const rows = Array.from({ length: 76 }, (_, i) => `${101 + i},Robin MMX WashBeam ${i + 1},Robe Robin MMX WashBeam (Mode 1),`
         + `${1 + Math.floor(i / 16)},${1 + (i % 16) * 32},27,Truss ${1 + Math.floor(i / 8)} / Lights,${1 + (i % 8)}`);
       await paste(page, `ID,Name,Type,Universe,Address,Channels,Position,Unit Number\n${rows.join('\n')}\n`);
       const pdf = join(folder, 'show.pdf');
       await printSheet(page, pdf);
       const picture = join(folder, 'show-qr');
-      execFileSync('pdftoppm', ['-png', '-r', '150', '-f', '1', '-l', '1', '-singlefile', pdf, picture]);
+      execFileSync('pdftoppm', ['-png', '-r', '150', pdf, picture]);
       const link = await shareLink(page);
       await closeShareBox(page);
-      // A code of version 25 or more: 40 mm wide, its modules were 0.3 mm.
       assert.ok(link.length > 1100, `a show's link: ${link.length} bytes`);
-      assert.equal(decodeQr(`${picture}.png`), link, 'read at 150 dpi');
+      const pictures = readdirSync(folder).filter((file) => file.startsWith('show-qr')).map((file) => join(folder, file));
+      const codes = pictures.flatMap((file) => { try { return decodeQr(file).split('\n'); } catch { return []; } });
+      assert.equal(joinParts(codes), link, 'every code read at 150 dpi, together the link');
+      const text = pagesOf(pdf).join('\n');
+      for (let n = 1; n <= codes.length; ++n) assert.ok(text.includes(`Code ${n} of ${codes.length}`), `code ${n} numbered`);
       await paste(page, RIG_CSV);
       assert.deepEqual(await readRig(page), shown);
     });

@@ -146,9 +146,9 @@ function SpeedButton1Click() {
 }
 
 // The rig: a view of its own at #rig (so the back button and the installed
-// app's start reach it), its code loaded when it is first shown.
-// #rig=... and #ticks=... are a rig and its ticks handed on as links.
-const rigAsked = () => /^#(rig(=|$)|ticks=)/.test(location.hash);
+// app's start reach it), its code loaded when first shown; #rig=, #ticks=,
+// #part= hand on a rig, ticks, a code.
+const rigAsked = () => /^#(rig(=|$)|ticks=|part=)/.test(location.hash);
 async function ShowView() {
   const rig = rigAsked();
   if (rig || byId('Rig')) (await import('../rig/view.js')).ShowRig(rig);

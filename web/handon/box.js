@@ -1,38 +1,96 @@
 // The share box: a link with its QR code, copied or handed to the device's
-// share sheet.
-import { qrModules, qrSvg } from './code.js';
+// share sheet. A link too large for one code goes as a sequence of codes
+// (parts.js), shown one after another.
+import { CODE_BYTES, qrModules, qrSvg } from './code.js';
 import { handOnTexts } from './texts.js';
+// A module's most CSS pixels: more only makes the code harder to frame.
+const MOST_PX = 8;
 
-// The link shown in a modal box, with its QR code (or why there is none),
-// and handed to the device's share sheet where it has one, else copied.
-// downloadCsv: what the box offers instead when the rig is too large (none
-// for ticks, which only a link carries).
-// heading: the box's own, the rig's link's unless told.
-export async function showShareBox(link, title, downloadCsv, downloadLabel, heading) {
+const make = (tag, properties = {}, ...children) => {
+  const element = Object.assign(document.createElement(tag), properties);
+  element.append(...children);
+  return element;
+};
+
+// The code's side in CSS pixels for its modules within room CSS pixels: a
+// whole number of device pixels a module, so that no edge blurs. A code of
+// version 20 in the room a 320-px phone leaves has modules of 3 CSS pixels,
+// which a phone's camera reads off a laptop at 100 %.
+function codeSide(modules, room, scale = devicePixelRatio) {
+  return (Math.max(1, Math.floor((Math.min(room, modules * MOST_PX) * scale) / modules)) * modules) / scale;
+}
+
+// The link shown in a modal box with its code, or its codes one after
+// another, and handed to the device's share sheet where it has one, else
+// copied. heading: the box's own, the rig's link's unless told; rigId:
+// what names the rig in each code of a sequence.
+export async function showShareBox(link, title, heading, rigId) {
   const texts = handOnTexts();
-  const modules = await qrModules(link);
-  const field = Object.assign(document.createElement('input'), { id: 'ShareLink', readOnly: true, value: link });
+  const parts = new TextEncoder().encode(link).length > CODE_BYTES && await import('./parts.js');
+  const codes = parts ? parts.splitLink(link, rigId) : [link];
+  const drawn = new Map(); // a code's modules, made when first shown
+  const modulesOf = async (n) => drawn.get(n) ?? drawn.set(n, await qrModules(codes[n])).get(n);
+  const field = make('input', { id: 'ShareLink', readOnly: true, value: link });
   field.setAttribute('aria-labelledby', 'ShareTitle');
-  const status = Object.assign(document.createElement('p'), { id: 'ShareStatus' });
+  const status = make('p', { id: 'ShareStatus' });
   status.setAttribute('role', 'status');
-  const copy = Object.assign(document.createElement('button'), { type: 'button', id: 'ShareCopy', textContent: texts.copy });
-  const close = Object.assign(document.createElement('button'), { value: 'close', textContent: texts.close, autofocus: true });
-  const code = modules ? qrSvg(modules) : Object.assign(document.createElement('p'), { textContent: downloadCsv ? texts.tooLarge : texts.ticksTooLarge });
-  code.id = 'ShareCode';
-  if (modules) code.setAttribute('role', 'img');
-  if (modules) code.setAttribute('aria-label', `QR: ${title}`);
-  const form = Object.assign(document.createElement('form'), { method: 'dialog' });
-  form.append(Object.assign(document.createElement('h2'), { id: 'ShareTitle', textContent: heading ?? texts.shareTitle }), code);
-  if (!modules && downloadCsv) {
-    const csv = Object.assign(document.createElement('button'), { type: 'button', textContent: downloadLabel });
-    csv.addEventListener('click', downloadCsv);
-    form.append(csv);
-  }
-  form.append(field, status, copy, close);
-  const box = Object.assign(document.createElement('dialog'), { id: 'ShareBox' });
+  const copy = make('button', { type: 'button', id: 'ShareCopy', textContent: texts.copy });
+  const close = make('button', { value: 'close', textContent: texts.close, autofocus: true });
+  const frame = make('button', { type: 'button', id: 'ShareFrame', className: 'code', title: texts.fullScreen });
+  const side = make('div', { className: 'side' }, make('h2', { id: 'ShareTitle', textContent: heading ?? texts.shareTitle }));
+  side.append(field, status, copy, close);
+  const box = make('dialog', { id: 'ShareBox' }, make('form', { method: 'dialog' }, frame, side));
   box.setAttribute('aria-labelledby', 'ShareTitle');
-  box.append(form);
   document.body.append(box);
+
+  // The code as large as the screen leaves it room, beside the rest where
+  // the screen is wide, above it where it is tall; the whole screen's once
+  // tapped.
+  const fit = () => {
+    const code = frame.firstElementChild;
+    if (!code) return;
+    const wide = matchMedia('(min-aspect-ratio: 5/4)').matches;
+    const full = box.classList.contains('full');
+    const chrome = box.offsetWidth - box.clientWidth + 2 * parseFloat(getComputedStyle(box).paddingLeft) + 16;
+    const rest = side.getBoundingClientRect();
+    const room = full ? Math.min(innerWidth, innerHeight) - 8
+      : Math.min(innerWidth - chrome - (wide ? rest.width + 8 : 0), innerHeight - chrome - (wide ? 0 : rest.height + 8));
+    const size = `${codeSide(Number(code.dataset.modules), room)}px`;
+    code.setAttribute('width', size);
+    code.setAttribute('height', size);
+  };
+  let sequence = null;
+  const show = async (n) => {
+    const modules = await modulesOf(n);
+    const code = qrSvg(modules);
+    code.dataset.modules = modules.length;
+    code.id = 'ShareCode';
+    code.setAttribute('role', 'img');
+    code.setAttribute('aria-label', sequence ? `QR: ${title}, ${sequence.label(n)}` : `QR: ${title}`);
+    frame.replaceChildren(code);
+    fit();
+  };
+  frame.addEventListener('click', () => {
+    box.classList.toggle('full');
+    fit();
+  });
+  if (parts) {
+    sequence = parts.sequenceControls(codes.length, show);
+    side.firstElementChild.after(...sequence.elements);
+    await sequence.first();
+  } else {
+    await show(0);
+  }
+
+  // The screen kept awake while codes are shown, where the browser allows.
+  let awake = null;
+  const wake = async () => {
+    if (document.visibilityState === 'visible' && box.isConnected) awake = await navigator.wakeLock?.request('screen').catch(() => null);
+  };
+  wake();
+  addEventListener('resize', fit);
+  document.addEventListener('visibilitychange', wake);
+
   const copyLink = async () => {
     try {
       await navigator.clipboard.writeText(link);
@@ -43,8 +101,15 @@ export async function showShareBox(link, title, downloadCsv, downloadLabel, head
     }
   };
   copy.addEventListener('click', copyLink);
-  box.addEventListener('close', () => box.remove(), { once: true });
+  box.addEventListener('close', () => {
+    sequence?.stop();
+    removeEventListener('resize', fit);
+    document.removeEventListener('visibilitychange', wake);
+    awake?.release().catch(() => {});
+    box.remove();
+  }, { once: true });
   box.showModal();
+  fit();
   if (navigator.share) {
     try {
       await navigator.share({ title, url: link });

@@ -1,17 +1,20 @@
 // A link as a QR code: its modules, and their drawing. The library's bytes
 // are fetched the first time a code is drawn.
 
-// Bytes a QR code at level M holds at its largest (version 40).
-const QR_BYTES_M = 2331;
+// Bytes a QR code of version 20 at level M holds: the largest code a
+// phone reads off another screen, or off paper at 0.5 mm a module. A link
+// longer goes as a sequence of codes (parts.js).
+export const CODE_BYTES = 666;
+const MOST_VERSION = 20;
 
 // The link as a QR code (level M), as rows of dark modules with a quiet
 // zone, or null where the link is too long for one code. The library's
 // bytes are fetched the first time a code is drawn.
 export async function qrModules(link) {
-  if (new TextEncoder().encode(link).length > QR_BYTES_M) return null;
+  if (new TextEncoder().encode(link).length > CODE_BYTES) return null;
   const { encode } = await import('./qr.js');
   try {
-    return encode(link, { ecc: 'M', border: 4 }).data;
+    return encode(link, { ecc: 'M', border: 4, maxVersion: MOST_VERSION }).data;
   } catch {
     return null; // the library's own count found it too long after all
   }

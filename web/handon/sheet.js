@@ -23,6 +23,11 @@ const HEADER = 16;
 const QR_MODULE = 0.5;
 const QR_LEAST = 40;
 const HEAD = 7;
+// A row of a sequence's codes: each code's caption below it, the gap
+// between codes, and the width a row fills (A4's less its margins).
+const CAPTION = 6;
+const GAP = 4;
+const WIDTH = 186;
 const HEADING = 9;
 const PX_PER_MM = 96 / 25.4;
 
@@ -71,9 +76,12 @@ function drawSwitches(on, bank) {
 // rig: the view's rig as it prints it: { name, fixtures, order (patched
 // fixtures' indexes as listed), set (how many), isSet (by index), bankOf,
 // switchesOf, positionOf, problems (texts), notPatched (labels), texts (the
-// rig's own) }; qr: the
-// rig's link as a QR code's modules, or null; qrSvg: draws them.
-export function buildSheet(rig, qr, qrSvg) {
+// rig's own) }; qr: the rig's link as QR codes ({ codes: their modules,
+// and for a sequence, numbered after the problems, title and captionOf(n)
+// }), or null; qrSvg draws them.
+export function buildSheet(rig, link, qrSvg) {
+  const codes = link?.codes ?? [];
+  const qr = codes.length === 1 ? codes[0] : null;
   // The sheet made before goes first: the rows are measured under its id.
   document.getElementById('Sheet')?.remove();
   const lang = document.documentElement.lang;
@@ -141,6 +149,26 @@ export function buildSheet(rig, qr, qrSvg) {
       if (!list || list.parentNode !== page) page.append(list = make('ul'));
       room -= height;
       list.append(line);
+    }
+  }
+  // A sequence of codes in rows, each numbered, as many rows a page as fit.
+  if (codes.length > 1) {
+    const cell = Math.max(QR_LEAST, ...codes.map((modules) => modules.length * QR_MODULE));
+    let row = null;
+    let left = 0;
+    for (const [n, modules] of codes.entries()) {
+      if (left === 0) {
+        if (!page || room < HEADING + cell + CAPTION) newPage();
+        if (!row || row.parentNode !== page) {
+          room -= HEADING;
+          page.append(make('h2', {}, link.title));
+        }
+        page.append(row = make('div', { className: 'codes' }));
+        room -= cell + CAPTION;
+        left = Math.floor((WIDTH + GAP) / (cell + GAP));
+      }
+      row.append(make('figure', { style: `width: ${cell}mm` }, qrSvg(modules, `${cell}mm`), make('figcaption', {}, link.captionOf(n))));
+      --left;
     }
   }
   pages.forEach((each, n) => { each.querySelector('.page-number').textContent = own.pageOf(n + 1, pages.length); });

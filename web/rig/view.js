@@ -19,7 +19,7 @@ import { makeBanks } from './banks.js';
 // Loaded with the rig: any way of printing in the rig view (the browser's
 // menu, a phone's share sheet) gives the switch sheet from the first moment.
 import * as links from '../handon/link.js';
-import { qrModules, qrSvg } from '../handon/code.js';
+import { CODE_BYTES, qrModules, qrSvg } from '../handon/code.js';
 import { showShareBox } from '../handon/box.js';
 import { download, rigCsv } from '../handon/csv.js';
 import { handOnTexts } from '../handon/texts.js';
@@ -521,7 +521,7 @@ async function ShareTicks() {
   const { packTicks } = await import('../handon/ticks.js');
   const packed = packTicks({ rig: rigIdBytes(rig.id), log, clock: Math.floor(Date.now() / 1000) });
   const link = links.pageLink(links.TICKS_MARK, await links.linkData(packed));
-  await showShareBox(link, `${rig.name}: ${t().shareTicks}`, null, '', handOnTexts().ticksTitle);
+  await showShareBox(link, `${rig.name}: ${t().shareTicks}`, handOnTexts().ticksTitle, rig.id);
 }
 
 // A write to the device's store, or the report that it failed (after undo).
@@ -670,6 +670,22 @@ async function OpenLink(data) {
   toolsShown = { patch: false, handOn: false };
   RenderFolds();
 }
+// A rig, ticks, or a code of a sequence of them, as a link's fragment
+// brings them.
+function OpenHanded(hash) {
+  const at = hash.indexOf('=') + 1;
+  const [mark, data] = [hash.slice(0, at), hash.slice(at)];
+  if (mark === links.LINK_MARK) return OpenLink(data);
+  if (mark === links.TICKS_MARK) return OpenTicks(data);
+  return OpenPart(data);
+}
+
+// One code of a sequence, gathered with those read before (parts.js).
+async function OpenPart(data) {
+  const { takePart } = await import('../handon/parts.js');
+  return takePart(data, { ask: Ask, say: ShowMessage, open: OpenHanded });
+}
+
 // The log a link carries: its changes by its fixtures' identities, and its
 // banks as the earliest changes where it has no later one of them.
 function LinkedLog(linked) {
@@ -695,11 +711,18 @@ const sheetRig = () => ({
 });
 
 
-// The sheet made anew, with the link's QR code in its header where it fits,
-// and printed.
+// The sheet made anew, with the link's QR code in its header, or its
+// sequence of codes at the end, and printed.
 async function PrintSheet() {
   const link = await RigLink();
-  const qr = link && await qrModules(link);
+  let qr = null;
+  if (link && new TextEncoder().encode(link).length <= CODE_BYTES) qr = { codes: [await qrModules(link)] };
+  else if (link) {
+    const { splitLink, sequenceTexts } = await import('../handon/parts.js');
+    const codes = splitLink(link, rig.id);
+    const texts = sequenceTexts();
+    qr = { codes: await Promise.all(codes.map(qrModules)), title: texts.codesTitle(codes.length), captionOf: (n) => texts.codeOf(n + 1, codes.length) };
+  }
   sheet.buildSheet(sheetRig(), qr, qrSvg);
   print();
 }
@@ -744,7 +767,7 @@ async function RigLink() {
 
 async function ShareLink() {
   const link = await RigLink();
-  if (link) await showShareBox(link, rig.name, Dispatch(DownloadCsv), t().downloadCsv);
+  if (link) await showShareBox(link, rig.name, undefined, rig.id);
 }
 
 // Over a rig with ticks, a patch read anew may update it (first, and the
@@ -752,15 +775,19 @@ async function ShareLink() {
 // page's modal box.
 function AskUpdate(question) {
   const texts = t();
+  return Ask(question, [['update', texts.update], ['yes', texts.replace], ['no', texts.keep]]);
+}
+// A question in the page's modal box: the first answer has the focus;
+// Escape answers `cancel`, the last unless told.
+function Ask(question, answers, cancel = answers.at(-1)[0]) {
   const box = make('dialog', { className: 'ask' },
     make('form', { method: 'dialog' }, make('p', {}, question),
-      ...[['update', texts.update], ['yes', texts.replace], ['no', texts.keep]]
-        .map(([value, text]) => make('button', { value, autofocus: value === 'update' }, text))));
+      ...answers.map(([value, text], i) => make('button', { value, autofocus: i === 0 }, text))));
   document.body.append(box);
   box.showModal();
   return new Promise((resolve) => box.addEventListener('close', () => {
     box.remove();
-    resolve(box.returnValue || 'no');
+    resolve(box.returnValue || cancel);
   }, { once: true }));
 }
 
@@ -906,9 +933,8 @@ export async function ShowRig(shown) {
   }
   if (shown) LanguageShown();
   // A link's rig is taken once: a reload or the back button does not ask again.
-  const linked = shown && location.hash.startsWith(links.LINK_MARK) ? location.hash.slice(links.LINK_MARK.length) : null;
-  const ticked = shown && location.hash.startsWith(links.TICKS_MARK) ? location.hash.slice(links.TICKS_MARK.length) : null;
-  if (linked !== null || ticked !== null) history.replaceState(null, '', '#rig');
+  const handed = shown && /^#(rig|ticks|part)=/.test(location.hash) ? location.hash : null;
+  if (handed) history.replaceState(null, '', '#rig');
   const calculator = document.querySelector('main:not(#Rig)');
   const [appearing, going, focus] = shown ? [view, calculator, calculatorButton] : [calculator, view, null];
   going.classList.add('unseen');
@@ -918,8 +944,7 @@ export async function ShowRig(shown) {
   if (turn !== showing) return;
   (focus ?? document.getElementById('Edit2')).focus();
   if (shown) scrollTo(0, 0);
-  if (linked !== null) Dispatch(OpenLink)(linked);
-  if (ticked !== null) Dispatch(OpenTicks)(ticked);
+  if (handed) Dispatch(OpenHanded)(handed);
   setTimeout(() => {
     if (turn !== showing) return;
     going.hidden = true;
