@@ -18,10 +18,10 @@ const base64 = fc.stringMatching(/^[A-Za-z0-9_-]{700,6000}$/);
 
 test('a link that fits one code stays one link; a larger one goes as parts that each fit a code of version 20', () => {
   const small = linkOf('rig', 'x'.repeat(CODE_BYTES - BASE.length - 5));
-  assert.deepEqual(splitLink(small, RIG), [small]);
+  assert.deepEqual(splitLink(small, RIG, 'en'), [small]);
   for (const length of [CODE_BYTES, 5_500, 105_000]) {
     const link = linkOf('ticks', 'A'.repeat(length));
-    const parts = splitLink(link, RIG);
+    const parts = splitLink(link, RIG, 'en');
     assert.ok(parts.length > 1, `${length}`);
     for (const part of parts) {
       assert.ok(Buffer.byteLength(part) <= CODE_BYTES, `${length}: ${Buffer.byteLength(part)} bytes`);
@@ -30,21 +30,21 @@ test('a link that fits one code stays one link; a larger one goes as parts that 
     // One part fewer would not do: the parts are as few as fit.
     assert.ok(Math.ceil(fragmentOf(link).length / (parts.length - 1)) + Buffer.byteLength(parts.at(-1)) - partOf(parts.at(-1)).share.length > CODE_BYTES);
   }
-  const widest = splitLink(linkOf('rig', 'A'.repeat(20_000)), RIG)[0];
+  const widest = splitLink(linkOf('rig', 'A'.repeat(20_000)), RIG, 'en')[0];
   assert.ok(encode(widest, { ecc: 'M', border: 4, maxVersion: 20 }).version <= 20);
 });
 
 test('a part is read only as the page writes it', () => {
-  const [part] = splitLink(linkOf('rig', 'A'.repeat(2000)), RIG);
+  const [part] = splitLink(linkOf('rig', 'A'.repeat(2000)), RIG, 'en');
   const text = part.slice(part.indexOf(PART_MARK) + PART_MARK.length);
   assert.ok(readPart(text));
-  const [n, count, length, rig, version, share] = text.split('.');
+  const [n, count, length, rig, version, lang, share] = text.split('.');
   for (const bad of [
-    '', 'x', `${n}.${count}.${length}.${rig}.${version}`, `${text}.`,
-    `0.${count}.${length}.${rig}.${version}.${share}`, `4.3.${length}.${rig}.${version}.${share}`,
-    `01.${count}.${length}.${rig}.${version}.${share}`, `${n}.${count}.1.${rig}.${version}.${share}`,
-    `${n}.${count}.${length}.short.${version}.${share}`, `${n}.${count}.${length}.${rig}.${version}.<b>`,
-    `${n}.99999999.${length}.${rig}.${version}.${share}`,
+    '', 'x', `${n}.${count}.${length}.${rig}.${version}.${lang}`, `${text}.`,
+    `0.${count}.${length}.${rig}.${version}.${lang}.${share}`, `4.3.${length}.${rig}.${version}.${lang}.${share}`,
+    `01.${count}.${length}.${rig}.${version}.${lang}.${share}`, `${n}.${count}.1.${rig}.${version}.${lang}.${share}`,
+    `${n}.${count}.${length}.short.${version}.${lang}.${share}`, `${n}.${count}.${length}.${rig}.${version}.${lang}.<b>`,
+    `${n}.99999999.${length}.${rig}.${version}.${lang}.${share}`, `${n}.${count}.${length}.${rig}.${version}.xx.${share}`,
   ]) assert.equal(readPart(bad), null, bad);
 });
 
@@ -63,8 +63,8 @@ const MODEL = fc.record({
 test('gathered in any order, with repeats, foreign and cut parts, the whole opens once every part is read, and is the link', () => {
   fc.assert(fc.property(MODEL, ({ own, another, first, reads }) => {
     const link = linkOf('rig', own);
-    const parts = splitLink(link, RIG).map(partOf);
-    const foreign = { otherRig: splitLink(linkOf('rig', another), 'ZyXwVuTs').map(partOf), otherVersion: splitLink(linkOf('rig', `${own}Q`), RIG).map(partOf) };
+    const parts = splitLink(link, RIG, 'en').map(partOf);
+    const foreign = { otherRig: splitLink(linkOf('rig', another), 'ZyXwVuTs', 'en').map(partOf), otherVersion: splitLink(linkOf('rig', `${own}Q`), RIG, 'en').map(partOf) };
     let gathered = null;
     const read = new Set();
     let whole = null;
@@ -92,7 +92,7 @@ test('gathered in any order, with repeats, foreign and cut parts, the whole open
 });
 
 test('parts that make no link of their version are told, not opened', () => {
-  const parts = splitLink(linkOf('rig', 'A'.repeat(3000)), RIG).map(partOf);
+  const parts = splitLink(linkOf('rig', 'A'.repeat(3000)), RIG, 'en').map(partOf);
   let gathered = null;
   for (const [i, part] of parts.entries()) {
     const altered = i === 1 ? { ...part, share: `B${part.share.slice(1)}` } : part;

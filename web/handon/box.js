@@ -27,7 +27,7 @@ function codeSide(modules, room, scale = devicePixelRatio) {
 export async function showShareBox(link, title, heading, rigId) {
   const texts = handOnTexts();
   const parts = new TextEncoder().encode(link).length > CODE_BYTES && await import('./parts.js');
-  const codes = parts ? parts.splitLink(link, rigId) : [link];
+  const codes = parts ? parts.splitLink(link, rigId, document.documentElement.lang) : [link];
   const drawn = new Map(); // a code's modules, made when first shown
   const modulesOf = async (n) => drawn.get(n) ?? drawn.set(n, await qrModules(codes[n])).get(n);
   const field = make('input', { id: 'ShareLink', readOnly: true, value: link });
@@ -38,7 +38,7 @@ export async function showShareBox(link, title, heading, rigId) {
   const close = make('button', { value: 'close', textContent: texts.close, autofocus: true });
   const frame = make('button', { type: 'button', id: 'ShareFrame', className: 'code', title: texts.fullScreen });
   const side = make('div', { className: 'side' }, make('h2', { id: 'ShareTitle', textContent: heading ?? texts.shareTitle }));
-  side.append(field, status, copy, close);
+  side.append(field, status, make('div', { className: 'actions' }, copy, close));
   const box = make('dialog', { id: 'ShareBox' }, make('form', { method: 'dialog' }, frame, side));
   box.setAttribute('aria-labelledby', 'ShareTitle');
   document.body.append(box);
@@ -50,11 +50,15 @@ export async function showShareBox(link, title, heading, rigId) {
     const code = frame.firstElementChild;
     if (!code) return;
     const wide = matchMedia('(min-aspect-ratio: 5/4)').matches;
-    const full = box.classList.contains('full');
-    const chrome = box.offsetWidth - box.clientWidth + 2 * parseFloat(getComputedStyle(box).paddingLeft) + 16;
+    const style = getComputedStyle(box);
+    const edges = (...sides) => sides.reduce((sum, name) => sum + parseFloat(style[name]), 0);
     const rest = side.getBoundingClientRect();
-    const room = full ? Math.min(innerWidth, innerHeight) - 8
-      : Math.min(innerWidth - chrome - (wide ? rest.width + 8 : 0), innerHeight - chrome - (wide ? 0 : rest.height + 8));
+    const gap = 8; // the form's, between the code and the rest
+    // The screen less the page's scroll bars, where they take room.
+    const { clientWidth: width, clientHeight: height } = document.documentElement;
+    const room = box.classList.contains('full') ? Math.min(width, height)
+      : Math.min(width - edges('borderLeftWidth', 'borderRightWidth', 'paddingLeft', 'paddingRight') - (wide ? rest.width + gap : 0),
+        height - edges('borderTopWidth', 'borderBottomWidth', 'paddingTop', 'paddingBottom') - (wide ? 0 : rest.height + gap));
     const size = `${codeSide(Number(code.dataset.modules), room)}px`;
     code.setAttribute('width', size);
     code.setAttribute('height', size);

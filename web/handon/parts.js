@@ -1,9 +1,10 @@
 // A link too large for one code that a phone reads off another screen, as
 // a sequence of links, each one code: the part's number, the count, the
-// whole link's length, the rig's ID and the link's version (a hash of the
-// whole), then the part's share of the whole link's fragment. A device
+// whole link's length, the rig's ID, the link's version (a hash of the
+// whole) and the language it was made in, then the part's share of the
+// whole link's fragment. A device
 // gathers the parts in any order and opens the whole once it has them all.
-//   splitLink(link, rigId) -> [link], the link itself where it fits one code
+//   splitLink(link, rigId, lang) -> [link], the link itself where it fits one code
 //   readPart(fragment) -> part or null;  gather(gathered, part) -> outcome
 import { fnv1a } from '../rig/merge.js';
 import { CODE_BYTES } from './code.js';
@@ -17,6 +18,7 @@ const utf8 = new TextEncoder();
 const ID = /^[A-Za-z0-9_-]{8}$/;
 const VERSION = /^[A-Za-z0-9_-]{6}$/;
 const NUMBER = /^[1-9][0-9]{0,5}$/;
+const LANGUAGES = ['en', 'de', 'fr'];
 // A fragment's own characters: the links' marks and base64url.
 const SHARE = /^[A-Za-z0-9_=-]*$/;
 
@@ -32,13 +34,13 @@ export function versionOf(fragment) {
 // differ in length by one character at most, so a cut part shows.
 const start = (n, count, length) => Math.floor(((n - 1) * length) / count);
 
-export function splitLink(link, rigId) {
+export function splitLink(link, rigId, lang) {
   if (utf8.encode(link).length <= CODE_BYTES) return [link];
   const hash = link.indexOf('#');
   const base = link.slice(0, hash) + PART_MARK;
   const fragment = link.slice(hash + 1);
   const version = versionOf(fragment);
-  const head = (n, count) => `${n}.${count}.${fragment.length}.${rigId}.${version}.`;
+  const head = (n, count) => `${n}.${count}.${fragment.length}.${rigId}.${version}.${lang}.`;
   // The count is found by trying: the header's own length grows with it.
   let count = 1;
   while (utf8.encode(base + head(count, count)).length + Math.ceil(fragment.length / count) > CODE_BYTES) ++count;
@@ -50,11 +52,12 @@ export function splitLink(link, rigId) {
 // anyone can write), or null.
 export function readPart(text) {
   const fields = text.split('.');
-  if (fields.length !== 6) return null;
+  if (fields.length !== 7) return null;
   const [n, count, length] = fields.slice(0, 3).map((field) => (NUMBER.test(field) ? Number(field) : 0));
-  const [rig, version, share] = fields.slice(3);
-  if (!n || !count || !length || n > count || count > MOST_PARTS || count > length || !ID.test(rig) || !VERSION.test(version) || !SHARE.test(share)) return null;
-  return { n, count, length, rig, version, share };
+  const [rig, version, lang, share] = fields.slice(3);
+  if (!n || !count || !length || n > count || count > MOST_PARTS || count > length || !ID.test(rig) || !VERSION.test(version)
+    || !LANGUAGES.includes(lang) || !SHARE.test(share)) return null;
+  return { n, count, length, rig, version, lang, share };
 }
 
 // What a part read does to the parts gathered so far ({ rig, version,
@@ -111,10 +114,12 @@ export function keepParts(gathered) {
 // One code of a sequence read on this device: kept with those read before,
 // in any order, until the last opens the whole as its own link would
 // (open(fragment), '#rig=...' or '#ticks=...'). ask(question, answers,
-// cancel) and say(text) are the page's boxes.
-export async function takePart(data, { ask, say, open }) {
-  const texts = sequenceTexts();
+// cancel) and say(text) are the page's boxes; language(lang) shows the page
+// in the parts' language where this device has chosen none.
+export async function takePart(data, { ask, say, open, language }) {
   const part = readPart(data);
+  language(part?.lang ?? null);
+  const texts = sequenceTexts();
   if (!part) return say(texts.partsBroken);
   const gathered = keptParts();
   let outcome = gather(gathered, part);

@@ -683,7 +683,7 @@ function OpenHanded(hash) {
 // One code of a sequence, gathered with those read before (parts.js).
 async function OpenPart(data) {
   const { takePart } = await import('../handon/parts.js');
-  return takePart(data, { ask: Ask, say: ShowMessage, open: OpenHanded });
+  return takePart(data, { ask: Ask, say: ShowMessage, open: OpenHanded, language: ApplyLanguage });
 }
 
 // The log a link carries: its changes by its fixtures' identities, and its
@@ -719,7 +719,7 @@ async function PrintSheet() {
   if (link && new TextEncoder().encode(link).length <= CODE_BYTES) qr = { codes: [await qrModules(link)] };
   else if (link) {
     const { splitLink, sequenceTexts } = await import('../handon/parts.js');
-    const codes = splitLink(link, rig.id);
+    const codes = splitLink(link, rig.id, document.documentElement.lang);
     const texts = sequenceTexts();
     qr = { codes: await Promise.all(codes.map(qrModules)), title: texts.codesTitle(codes.length), captionOf: (n) => texts.codeOf(n + 1, codes.length) };
   }
