@@ -97,7 +97,7 @@ async function readBox(page, folder, name) {
     await page.screenshot(screen);
     if (SCREENSHOTS && n === 1) await copyFile(screen, join(SCREENSHOTS, `${page.engine}-codes-${name.replace(/\W+/g, '-')}.png`));
     const codes = readCodes(screen);
-    assert.equal(codes.length, 1, `${name}, code ${n} of ${count}: read off the screen`);
+    assert.equal(codes.length, 1, `${name}, code ${n} of ${count}: read off the screen: ${codes.map((code) => code.slice(0, 80)).join(' | ')}`);
     assert.ok(Buffer.byteLength(codes[0]) <= 666, `${name}, code ${n}: ${Buffer.byteLength(codes[0])} bytes, version 20 at most`);
     read.push(codes[0]);
     if (count > 1) await page.tap('#ShareNext');

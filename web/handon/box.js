@@ -64,8 +64,11 @@ export async function showShareBox(link, title, heading, rigId) {
     code.setAttribute('height', size);
   };
   let sequence = null;
+  let latest = 0; // a code made late does not replace the one asked for since
   const show = async (n) => {
+    const turn = ++latest;
     const modules = await modulesOf(n);
+    if (turn !== latest) return;
     const code = qrSvg(modules);
     code.dataset.modules = modules.length;
     code.id = 'ShareCode';

@@ -120,7 +120,7 @@ export async function takePart(data, { ask, say, open, language }) {
   const part = readPart(data);
   language(part?.lang ?? null);
   const texts = sequenceTexts();
-  if (!part) return say(texts.partsBroken);
+  if (!part) return say(texts.partCut);
   const gathered = keptParts();
   let outcome = gather(gathered, part);
   if (outcome.kind === 'otherRig' || outcome.kind === 'otherVersion') {
