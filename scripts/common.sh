@@ -118,6 +118,12 @@ web_files() {
   done <"$ROOT/web/files.txt"
 }
 WEB_QR_FILE=handon/qr.js
+WEB_DECODER_DIR=handon/zxing/
+# The files the service worker keeps from the first visit: all but the
+# scanner's, kept once used.
+web_kept_files() {
+  web_files | grep -vxF -f <(web_files scanner)
+}
 
 # The page's own npm packages into web/node_modules; again only when the
 # lock file has changed.
@@ -156,6 +162,19 @@ build_web() {
           "$(grep '^Copyright' "$qr/LICENSE" | paste -sd ';' | sed 's/;/; /g')"
         cat "$qr/dist/index.mjs"
       } >"$new/files/$file"
+    elif [[ "$file" == "$WEB_DECODER_DIR"* ]]; then
+      # ZXing-C++'s reader as published (its ES modules and their module),
+      # the scripts with their licence's notice.
+      local decoder=$ROOT/web/node_modules/zxing-wasm rel=${file#"$WEB_DECODER_DIR"}
+      if [[ "$file" == *.wasm ]]; then
+        cp "$decoder/dist/$rel" "$new/files/$file"
+      else
+        {
+          printf '/*! zxing-wasm %s | MIT License | %s */\n' "$(node -p "require('$decoder/package.json').version")" \
+            "$(grep '^Copyright' "$decoder/LICENSE" | paste -sd ';' | sed 's/;/; /g')"
+          cat "$decoder/dist/es/$rel"
+        } >"$new/files/$file"
+      fi
     elif [[ "$file" == *.wasm ]]; then
       cp "$core/modules/$file" "$new/files/$file"
     else
@@ -182,9 +201,10 @@ build_web() {
   for file in $(web_files first); do
     sed -i "s#\(href\|src\)=\"$file\"#\1=\"$version/$file\"#" "$new/index.html"
   done
-  # The service worker keeps every file of this version.
+  # The service worker keeps the files of this version: the scanner's once used.
   sed -e "s/^const VERSION = .*/const VERSION = '$version';/" \
-    -e "s#^const VERSIONED_FILES = .*#const VERSIONED_FILES = [$(web_files | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')];#" \
+    -e "s#^const VERSIONED_FILES = .*#const VERSIONED_FILES = [$(web_kept_files | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')];#" \
+    -e "s#^const ON_USE_FILES = .*#const ON_USE_FILES = [$(web_files scanner | sed "s/.*/'&'/" | paste -sd, | sed 's/,/, /g')];#" \
     "$ROOT/web/sw.js" >"$new/sw.js"
   rm -rf "$site"
   mv "$new" "$site"

@@ -11,6 +11,8 @@ const CACHE = `dipswitch-${VERSION}`;
 // and its hand-on too, kept even where they were never opened online. The
 // build writes the list here from the page's one list of files.
 const VERSIONED_FILES = [];
+// The scanner's files, its decoder large: kept once the scanner is used.
+const ON_USE_FILES = [];
 const FILES = [
   './', 'index.html', 'manifest.webmanifest',
   'icon-32.png', 'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
@@ -35,10 +37,16 @@ self.addEventListener('activate', (event) => {
 });
 
 // This version's files first (the page itself among them), then a file of
-// the version before, for a page of it; the network only for what neither has.
+// the version before, for a page of it; the network only for what neither
+// has, and the scanner's files kept from it.
+const onUse = new Set(ON_USE_FILES.map((file) => new URL(`${VERSION}/${file}`, self.registration.scope).href));
 self.addEventListener('fetch', (event) => {
-  event.respondWith(caches.open(CACHE).then(async (cache) =>
-    (await cache.match(event.request, { ignoreSearch: true }))
-      ?? (await caches.match(event.request, { ignoreSearch: true }))
-      ?? fetch(event.request)));
+  event.respondWith(caches.open(CACHE).then(async (cache) => {
+    const kept = (await cache.match(event.request, { ignoreSearch: true })) ?? (await caches.match(event.request, { ignoreSearch: true }));
+    if (kept) return kept;
+    const response = await fetch(event.request);
+    // No room to keep it: it works this visit all the same.
+    if (response.ok && onUse.has(event.request.url)) await cache.put(event.request, response.clone()).catch(() => {});
+    return response;
+  }));
 });

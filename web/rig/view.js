@@ -81,6 +81,8 @@ const printButton = make('button', { type: 'button', id: 'RigPrint', dataset: { 
 const csvButton = make('button', { type: 'button', id: 'RigCsv', dataset: { text: 'downloadCsv' } });
 const shareButton = make('button', { type: 'button', id: 'RigShare', dataset: { text: 'shareLink' } });
 const ticksButton = make('button', { type: 'button', id: 'RigShareTicks', dataset: { text: 'shareTicks' } });
+// Where a rig comes in and where it is handed on: a code read off another screen.
+const scanButtons = ['PatchScan', 'RigScan'].map((id) => make('button', { type: 'button', id, dataset: { text: 'scanCode' } }));
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
 const findButton = make('button', { type: 'button', id: 'FindOpen', dataset: { text: 'findBySwitches' } });
 const problemList = make('ul');
@@ -105,10 +107,10 @@ const problemCount = make('button', { type: 'button', id: 'ProblemCount', classN
 const patchTools = make('div', { id: 'PatchTools', className: 'tools' },
   make('div', { className: 'open' },
     labelled('openFile', fileInput),
-    make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton),
+    make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton, scanButtons[0]),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm));
 const handOnTools = make('div', { id: 'HandOnTools', className: 'tools' }, labelled('rigName', nameInput),
-  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton, ticksButton));
+  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton, ticksButton, scanButtons[1]));
 const fold = (id, text, tools) => {
   const button = make('button', { type: 'button', id, dataset: { text } });
   button.setAttribute('aria-controls', tools.id);
@@ -484,7 +486,7 @@ function SayMerged({ count, changed, banked }, clock = null) {
 
 // Another phone's ticks, as its Share ticks link carries them: merged into
 // this phone's rig where it is the same rig, else nothing changes.
-async function OpenTicks(data) {
+async function OpenTicks(data, say = ShowMessage) {
   const texts = t();
   const { TicksError, unpackTicks, legacyEntries } = await import('../handon/ticks.js');
   let shared;
@@ -492,9 +494,9 @@ async function OpenTicks(data) {
     shared = unpackTicks(await links.readLinkData(data));
   } catch (error) {
     if (!(error instanceof links.LinkError || error instanceof TicksError)) throw error;
-    return ShowMessage(`${texts.badTicks}.`);
+    return say(`${texts.badTicks}.`);
   }
-  if (!rig?.id || !crewIds().includes(shared.rig.join())) return ShowMessage(`${texts.ticksOtherRig}.`);
+  if (!rig?.id || !crewIds().includes(shared.rig.join())) return say(`${texts.ticksOtherRig}.`);
   // Layout 1 named a fixture by a short hash of its place: taken only for
   // this rig's fixture at that place, and only where no other has the hash.
   const entries = shared.entries ?? legacyEntries(shared.hashes, rig.fixtures, keys, flagsOf);
@@ -513,7 +515,7 @@ async function OpenTicks(data) {
     }
   }
   SayMerged(await Learn(entries), clock);
-  return ShowMessage(updateStatus.textContent);
+  return say(updateStatus.textContent, true);
 }
 
 // This phone's log of the rig, every change it made or learned, as a link.
@@ -681,9 +683,28 @@ function OpenHanded(hash) {
 }
 
 // One code of a sequence, gathered with those read before (parts.js).
-async function OpenPart(data) {
+async function OpenPart(data, say = ShowMessage, open = OpenHanded) {
   const { takePart } = await import('../handon/parts.js');
-  return takePart(data, { ask: Ask, say: ShowMessage, open: OpenHanded, language: ApplyLanguage });
+  return takePart(data, { ask: Ask, say, open, language: ApplyLanguage });
+}
+
+// Codes read off the camera, one after another: a rig's link closes the
+// scanner and opens as the link would; ticks merge, each phone's said in
+// the scanner's list, and it reads on (a laptop gathering the crew's);
+// a sequence's progress shows as its codes go by.
+async function ScanCodes() {
+  const { openScanner } = await import('../handon/scanner.js');
+  const take = async (hash, scanner) => {
+    const at = hash.indexOf('=') + 1;
+    const [mark, data] = [hash.slice(0, at), hash.slice(at)];
+    if (mark === links.LINK_MARK) {
+      scanner.close();
+      return OpenLink(data);
+    }
+    if (mark === links.TICKS_MARK) return OpenTicks(data, scanner.say);
+    return OpenPart(data, scanner.say, (whole) => take(whole, scanner));
+  };
+  openScanner(take);
 }
 
 // The log a link carries: its changes by its fixtures' identities, and its
@@ -859,6 +880,7 @@ printButton.addEventListener('click', Dispatch(PrintSheet));
 csvButton.addEventListener('click', Dispatch(DownloadCsv));
 shareButton.addEventListener('click', Dispatch(ShareLink));
 ticksButton.addEventListener('click', Dispatch(ShareTicks));
+for (const button of scanButtons) button.addEventListener('click', Dispatch(ScanCodes));
 walkButton.addEventListener('click', Dispatch(() => walk.openFirstUnset()));
 // Find by switches in place of the list, as the walk is.
 findButton.addEventListener('click', Dispatch(OpenFind));
