@@ -155,7 +155,7 @@ for (const engine of ENGINES) {
 
     test('opened in any order, some twice, a cut one and one of another version among them, the parts open the rig', async () => {
       const { page } = site;
-      await paste(page, showCsv(366));
+      await paste(page, showCsv(1000));
       await tick(page, 3);
       const shown = await readRig(page);
       const parts = async () => {
@@ -200,7 +200,7 @@ for (const engine of ENGINES) {
       // The list builds its rows as it is scrolled: the first ones, and the count.
       const got = await readRig(other);
       assert.deepEqual(got, shown.slice(0, got.length));
-      assert.equal(await other.evaluate(() => document.getElementById('RigSummary').textContent), '366 fixtures, 3 set');
+      assert.equal(await other.evaluate(() => document.getElementById('RigSummary').textContent), '1000 fixtures, 3 set');
       assert.equal(await other.evaluate(() => location.hash), '#rig');
     });
   });

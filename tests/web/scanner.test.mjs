@@ -1,6 +1,7 @@
 // "Scan a code" with a camera: the sending page's own screenshots become a
 // video that Chromium's fake camera feeds to the receiving page's scanner,
-// which ends with the same rig and the same ticks: a sequence shuffled,
+// which ends with the same rig and the same ticks: a 1,000-fixture rig's
+// sequence shuffled,
 // repeated, one code missing and one of another version among them; a
 // laptop gathering three phones' ticks one after another. The decoder reads
 // still frames in every engine under the page's Content-Security-Policy,
@@ -52,18 +53,18 @@ describe('chromium, the camera', { skip: !ENGINES.includes('chromium') }, () => 
 
   test('a sequence read off the camera: shuffled, repeated, one missing, one of another version; then whole, the same rig', async () => {
     const { page } = site;
-    await paste(page, showCsv(366));
+    await paste(page, showCsv(1000));
     await page.tap('#RigTable input[data-fixture="0"]');
-    await page.waitFor(() => document.getElementById('RigSummary').textContent === '366 fixtures, 1 set');
+    await page.waitFor(() => document.getElementById('RigSummary').textContent === '1000 fixtures, 1 set');
     const shown = await readRig(page);
     const codes = await shots(page, folder);
     const count = codes.length;
     assert.ok(count >= 5, `${count} codes`);
     await page.tap('#RigTable input[data-fixture="1"]');
-    await page.waitFor(() => document.getElementById('RigSummary').textContent === '366 fixtures, 2 set');
+    await page.waitFor(() => document.getElementById('RigSummary').textContent === '1000 fixtures, 2 set');
     const [newer] = await shots(page, folder);
     // Code 4 never comes; code 3 comes twice; another version's between.
-    const order = [2, 0, 2, 5, ...Array.from({ length: count }, (_, i) => i).filter((i) => ![0, 2, 3, 5].includes(i)).reverse()];
+    const order = [2, 0, 2, count - 1, ...Array.from({ length: count }, (_, i) => i).filter((i) => ![0, 2, 3, count - 1].includes(i)).reverse()];
     const first = await receiver([...order.slice(0, 3).map((i) => codes[i]), newer, ...order.slice(3).map((i) => codes[i])], 'missing');
     await openRig(first);
     await first.tap('#PatchScan');
@@ -86,7 +87,7 @@ describe('chromium, the camera', { skip: !ENGINES.includes('chromium') }, () => 
     await whole.waitFor(() => !document.getElementById('ScanBox') && document.querySelectorAll('#RigTable tbody tr').length > 0);
     const got = await readRig(whole);
     assert.deepEqual(got, shown.slice(0, got.length));
-    assert.equal(await whole.evaluate(() => document.getElementById('RigSummary').textContent), '366 fixtures, 1 set');
+    assert.equal(await whole.evaluate(() => document.getElementById('RigSummary').textContent), '1000 fixtures, 1 set');
   });
 
   test('the laptop reads three phones\' ticks one after another, merging each and saying how many changes came from each', async () => {

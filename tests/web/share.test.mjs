@@ -18,6 +18,7 @@ import { switchesByModel } from './bankmodel.mjs';
 import { calculatorShown, catchDownloads, openFile, openRig, paste, readProblems, readRig, setBank, takeDownload, takeMessage, tapTool } from './rigpage.mjs';
 import { LinkError, readRigLink, rigLink } from '../../web/handon/link.js';
 import { joinParts } from './codes.mjs';
+import { splitLink } from '../../web/handon/parts.js';
 
 // Three kinds of switch bank (Wash: nine and a function, ON down; Par:
 // address − 1), two problems, a fixture not patched, two set, and names a
@@ -229,11 +230,22 @@ describe('a link read without a page', () => {
     // Their ticks are the earliest changes, made where the rows are.
     const ticked = await readRigLink(packed([3, 'x', ['T'], [0], rows, [0], 'Rig-ID_2', 'de']));
     assert.deepEqual([ticked.changes, ticked.typeChanges, ticked.lang], [[{ index: 0, set: true, time: 0 }], [], 'de']);
+    // Layout 4 carried the fixtures row by row.
+    const rowwise = await readRigLink(packed([4, 'x', ['T'], [0], rows, [1767000000, [[0, 1]], []], 'Rig-ID_2', 'en']));
+    assert.deepEqual([rowwise.rig.fixtures, rowwise.changes], [[{ id: '1', name: 'Spot 1', type: 'T', universe: 1, address: 1, channels: 16 }],
+      [{ index: 0, set: true, time: 1767000000 }]]);
     for (const [name, value] of [
       ['a rig ID that is none', [2, 'x', ['T'], [0], rows, [], 'no rig ID']],
       ['a language the page has not', [3, 'x', ['T'], [0], rows, [], 'Rig-ID_2', 'it']],
       ['no language', [3, 'x', ['T'], [0], rows, [], 'Rig-ID_2']],
-      ['a layout to come', [5, 'x', ['T'], [0], rows, [0, [], []], 'Rig-ID_2', 'en']],
+      ['a layout to come', [6, 'x', ['T'], [0], rows, [0, [], []], 'Rig-ID_2', 'en']],
+      ['rows where columns go', [5, 'x', ['T'], [0], rows, [0, [], []], 'Rig-ID_2', 'en']],
+      ['columns of two lengths', [5, 'x', ['T'], [0], [[1, [1, 1]], ['S'], [0], [514], [16]], [0, [], []], 'Rig-ID_2', 'en']],
+      ['IDs of no kind', [5, 'x', ['T'], [0], [[2, [1]], ['S'], [0], [514], [16]], [0, [], []], 'Rig-ID_2', 'en']],
+      ['an ID stepped below 0', [5, 'x', ['T'], [0], [[1, [-1]], ['S'], [0], [514], [16]], [0, [], []], 'Rig-ID_2', 'en']],
+      ['a place stepped below 0', [5, 'x', ['T'], [0], [[1, [1]], ['S'], [0], [-514], [16]], [0, [], []], 'Rig-ID_2', 'en']],
+      ['a place step that is no whole number', [5, 'x', ['T'], [0], [[1, [1]], ['S'], [0], [514.5], [16]], [0, [], []], 'Rig-ID_2', 'en']],
+      ['a place past address 512', [5, 'x', ['T'], [0], [[1, [1]], ['S'], [0], [512], [16]], [0, [], []], 'Rig-ID_2', 'en']],
       ['ticks where changes go', [4, 'x', ['T'], [0], rows, [0], 'Rig-ID_2', 'en']],
       ['a change of no row', [4, 'x', ['T'], [0], rows, [0, [[1, 1]], []], 'Rig-ID_2', 'en']],
       ['a row changed twice', [4, 'x', ['T'], [0], rows, [0, [[0, 1], [0, 3]], []], 'Rig-ID_2', 'en']],
@@ -243,13 +255,11 @@ describe('a link read without a page', () => {
     ]) await assert.rejects(readRigLink(packed(value)), LinkError, name);
   });
 
-  test('76 fixtures of 5 types fit one QR code at level M; 500 do not', async () => {
-    const { encode } = await import('../../web/node_modules/uqr/dist/index.mjs');
-    for (const [count, fits] of [[76, true], [500, false]]) {
+  test('a rig\'s link is small: 76 fixtures of 5 types fit one code of version 20, 500 fit four', async () => {
+    for (const [count, codes] of [[76, 1], [500, 4]]) {
       const made = await link(mvrRig(count), [[0, true, 1767000000], [5, true, 1767000100], [9, true, 1767000200]], new Map([[MVR_TYPES[0][1], 1]]), 'de');
-      const coded = () => encode(made, { ecc: 'M' });
-      if (fits) assert.ok(coded().version <= 40, `${count}: ${made.length} bytes`);
-      else assert.throws(coded, /too long/i, `${count}: ${made.length} bytes`);
+      assert.ok(splitLink(made, 'Rig-ID_2', 'de').length <= codes, `${count}: ${made.length} bytes`);
+      if (process.env.DIPSWITCH_CODES_FIGURES) console.log(`${count} fixtures: ${made.length} bytes`);
     }
   });
 

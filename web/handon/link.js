@@ -6,8 +6,13 @@ import { LIMITS } from '../readers/error.js';
 // The link's layout: 2 is 1 with the rig's own ID last, which the crew's
 // phones share so that their ticks merge; 3 is 2 with the language it was
 // made in after the ID; 4 is 3 with the crew's changes of the rig, each with
-// its time, in place of the fixtures set. A link of another is refused.
-const FORMAT = 4;
+// its time, in place of the fixtures set; 5 is 4 with the fixtures column
+// by column, IDs (where all are numbers) and places as steps from the one
+// before: a patch's mostly count up, and so the link is a third as long.
+// A link of another is refused.
+const FORMAT = 5;
+const NUMERIC_ID = /^(0|[1-9][0-9]{0,14})$/;
+const PLACES = 513; // a place: universe × 513 + address
 const LINK_LANGUAGES = ['en', 'de', 'fr'];
 export const LINK_MARK = '#rig=';
 export const TICKS_MARK = '#ticks=';
@@ -30,14 +35,43 @@ function packRig(rig, crew, bankOf, lang) {
   const earliest = Math.min(...crew.changes.map(([, entry]) => entry.time), ...crew.typeChanges.map((change) => change[3]), Infinity);
   const since = Number.isFinite(earliest) ? earliest : 0;
   const packed = [FORMAT, rig.name, types, types.map(bankOf),
-    rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels,
-      ...(placed ? [f.position ?? '', f.unit ?? '', f.x ?? null] : [])]),
+    columnsOf(rig.fixtures.map((f) => [f.id, f.name, typeIndex.get(f.type), f.universe, f.address, f.channels,
+      ...(placed ? [f.position ?? '', f.unit ?? '', f.x ?? null] : [])])),
     [since, crew.changes.map(([row, { set, time, at }]) => {
       const f = rig.fixtures[row];
       const here = at[0] === f.universe && at[1] === f.address && at[2] === bankOf(f.type);
       return [row, (time - since) * 2 + (set ? 1 : 0), ...(here ? [] : at)];
     }), crew.typeChanges.map(([type, kind, value, time]) => [typeIndex.get(type), kind, value, time - since])]];
   return JSON.stringify([...packed, ...(placed ? [rig.sortBy === 'position' ? 1 : 0] : []), rig.id, lang]);
+}
+
+// The rows as layout 5's columns: [IDs as [0, texts] or [1, steps]], names,
+// types, places as steps, channels, then position, unit and x where the rig
+// has them.
+const steps = (values) => values.map((value, i) => value - (i ? values[i - 1] : 0));
+function columnsOf(rows) {
+  const column = (i) => rows.map((row) => row[i]);
+  const ids = column(0);
+  return [ids.every((id) => NUMERIC_ID.test(id)) ? [1, steps(ids.map(Number))] : [0, ids], column(1), column(2),
+    steps(rows.map((row) => row[3] * PLACES + row[4])), column(5), ...(rows[0] ?? []).slice(6).map((_, i) => column(6 + i))];
+}
+// And back, or null where the columns are not the page's: the rows are
+// checked as any layout's are.
+function rowsOf(columns, placed) {
+  if (!Array.isArray(columns) || columns.length !== (placed ? 8 : 5) || !columns.every(Array.isArray)) return null;
+  const [[kind, ids], names, types, places, channels, ...rest] = columns;
+  const count = names.length;
+  const sums = (values) => {
+    let sum = 0;
+    return values.map((step) => (sum += step));
+  };
+  if (!(kind === 0 || kind === 1) || !Array.isArray(ids) || ![ids, types, places, channels, ...rest].every((c) => c.length === count)) return null;
+  if (![...places, ...(kind ? ids : [])].every(Number.isSafeInteger)) return null;
+  const at = sums(places);
+  const idsNow = kind ? sums(ids) : ids;
+  if (kind && !idsNow.every((id) => id >= 0 && id < 1e15) || !at.every((place) => place >= 0)) return null;
+  return names.map((name, i) => [kind ? String(idsNow[i]) : idsNow[i], name, types[i], Math.floor(at[i] / PLACES), at[i] % PLACES, channels[i],
+    ...rest.map((c) => c[i])]);
 }
 
 const isInteger = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
@@ -75,9 +109,10 @@ function unpackRig(text) {
   if (lang !== undefined && !LINK_LANGUAGES.includes(lang)) throw new LinkError();
   const id = packed?.[0] >= 2 && Array.isArray(packed) ? packed.pop() : undefined;
   if (id !== undefined && !(typeof id === 'string' && RIG_ID.test(id))) throw new LinkError();
-  const [format, name, types, flags, rows, ticked, byPosition] = Array.isArray(packed) ? packed : [];
+  const [format, name, types, flags, fixtures, ticked, byPosition] = Array.isArray(packed) ? packed : [];
   const placed = packed?.length === 7;
-  const valid = [1, 2, 3, FORMAT].includes(format) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
+  const rows = format === FORMAT ? rowsOf(fixtures, placed) : fixtures;
+  const valid = [1, 2, 3, 4, FORMAT].includes(format) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
     && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
@@ -85,11 +120,11 @@ function unpackRig(text) {
       && (!placed || isText(row[6]) && isText(row[7]) && (row[8] === null || Number.isFinite(row[8])))
       && isInteger(row[2], 0, types.length - 1) && isInteger(row[5], 0, LIMITS.channels)
       && (row[3] === 0 && row[4] === 0 || isInteger(row[3], 1, 65535) && isInteger(row[4], 1, 512)))
-    && (format === FORMAT ? isCrew(ticked, rows.length, types.length)
+    && (format >= 4 ? isCrew(ticked, rows.length, types.length)
       : Array.isArray(ticked) && new Set(ticked).size === ticked.length && ticked.every((i) => isInteger(i, 0, rows.length - 1) && rows[i][4] > 0));
   if (!valid) throw new LinkError();
   // The layouts before carry the fixtures set, as the earliest changes.
-  const [since, changes, typeChanges] = format === FORMAT ? ticked : [0, ticked.map((i) => [i, 1]), []];
+  const [since, changes, typeChanges] = format >= 4 ? ticked : [0, ticked.map((i) => [i, 1]), []];
   return {
     rig: {
       ...(id ? { id } : {}),
