@@ -1,5 +1,5 @@
 // The crew's codes read off a screen: every code the share box shows, for
-// a show's rig, 366 and 1,000 fixtures, and 200 and 600 ticks, is read by
+// an MVR's rig, a show's, 366 and 1,000 fixtures, and 200 and 600 ticks, is read by
 // zbarimg off a screenshot of a laptop at 100 % and of a phone at 2x and
 // 3x; each module a whole number of device pixels, 3 CSS pixels at least,
 // the code whole in view. The parts, opened as links in another browser in
@@ -14,7 +14,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ENGINES, openPage } from './engines.mjs';
 import { openSite } from './site.mjs';
-import { openRig, paste, readRig, tapTool, takeMessage } from './rigpage.mjs';
+import { openFile, openRig, paste, readRig, tapTool, takeMessage } from './rigpage.mjs';
+import { gdtf, mvr } from './patchfiles.mjs';
 import { joinParts, readCodes } from './codes.mjs';
 import { readRigLink } from '../../web/handon/link.js';
 import { splitLink } from '../../web/handon/parts.js';
@@ -41,7 +42,24 @@ function showCsv(count) {
   });
   return `ID,Name,Type,Universe,Address,Channels,Position,Unit Number\n${rows.join('\n')}\n`;
 }
+// An MVR's scene of 76 fixtures of 5 types, in a layer, a group and on a
+// truss, with units and x, as a small show's planner hands it on.
+function showMvr() {
+  const types = {};
+  const fixtures = [];
+  for (let type = 0; type < 5; ++type) {
+    const gdtfFile = `Testwerk@Type${type}.gdtf`;
+    const channels = [8, 16, 24, 12, 40][type];
+    types[gdtfFile] = gdtf(`Type${type}`, { Standard: Array.from({ length: channels }, (_, i) => String(i + 1)) });
+    for (let k = 0; k < [20, 16, 16, 12, 12][type]; ++k) {
+      fixtures.push({ name: `Type${type} ${k + 1}`, id: String(fixtures.length + 1), gdtfFile, mode: 'Standard',
+        address: String(fixtures.length * 40 + 1), in: ['layer', 'group', 'truss'][k % 3], unit: k + 1, x: k * 0.5 - 4 });
+    }
+  }
+  return mvr(fixtures, types);
+}
 const CASES = [
+  { name: 'an MVR\'s 76 fixtures', file: ['show.mvr', showMvr()] },
   { name: 'a show of 76 fixtures', csv: showCsv(76) },
   { name: '366 fixtures', csv: showCsv(366) },
   { name: '1,000 fixtures', csv: showCsv(1000) },
@@ -128,8 +146,9 @@ for (const engine of ENGINES) {
 
       test('every code the share box shows reads off the screen, and its codes together are the link', async () => {
         const { page } = site;
-        for (const { name, csv, ticks } of CASES) {
-          await paste(page, csv);
+        for (const { name, csv, file, ticks } of CASES) {
+          if (file) await openFile(page, ...file);
+          else await paste(page, csv);
           if (ticks) await tick(page, ticks);
           await tapTool(page, ticks ? '#RigShareTicks' : '#RigShare');
           const { read, link } = await readBox(page, folder, name);

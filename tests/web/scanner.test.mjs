@@ -5,10 +5,9 @@
 // repeated, one code missing and one of another version among them; a
 // laptop gathering three phones' ticks one after another. The decoder reads
 // still frames in every engine under the page's Content-Security-Policy,
-// reaching no other origin, and is kept offline once used; a denied camera
-// and no camera are said with the ways that still work.
-//   DIPSWITCH_SCAN_FIGURES=1 prints frames read a second and the time to
-//   gather the 1,000-fixture rig.
+// reaching no other origin, and is kept offline once used; no camera, a
+// denied one and a page that is not a secure context are said with the
+// ways that still work. (tests/bench/web/scan.mjs measures it.)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -172,7 +171,7 @@ for (const engine of ENGINES) {
     });
 
     if (engine === 'webkit') return; // its driver grants no camera, nor denies one
-    test('no camera, or one denied, is said with the ways that still work', async () => {
+    test('no camera, one denied, or a page not secure: said with the ways that still work', async () => {
       const said = async (page, expected) => {
         await tapTool(page, '#RigScan');
         await page.waitFor(() => /read the patch file\.$/.test(document.getElementById('ScanStatus')?.textContent));
@@ -183,6 +182,19 @@ for (const engine of ENGINES) {
       // This machine has no camera.
       await said(site.page, /^This device has no camera the page can use: open the link instead, or read the patch file\.$/);
       if (engine !== 'chromium') return;
+      // A page that is not a secure context: the same site under a name of
+      // its own, which no browser trusts as it trusts localhost.
+      const insecure = await openPage(engine, { ...LAPTOP, args: ['--host-resolver-rules=MAP dipswitch.test 127.0.0.1'] });
+      try {
+        await insecure.goto(site.server.url.replace('127.0.0.1', 'dipswitch.test'));
+        await insecure.waitFor(() => !document.getElementById('Edit2').readOnly);
+        assert.equal(await insecure.evaluate(() => isSecureContext), false);
+        await insecure.tap('#Button2');
+        await openRig(insecure);
+        await said(insecure, /^The camera works only on a page opened over HTTPS: open the link instead, or read the patch file\.$/);
+      } finally {
+        await insecure.close();
+      }
       // Chromium's fake one, denied to the page.
       const denied = await openPage(engine, { ...LAPTOP, args: ['--use-fake-device-for-media-stream'] });
       try {
