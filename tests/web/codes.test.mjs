@@ -1,8 +1,8 @@
 // The crew's codes read off a screen: every code the share box shows, for
-// an MVR's rig, a show's, 366 and 1,000 fixtures, and 200 and 600 ticks, is read by
-// zbarimg off a screenshot of a laptop at 100 % and of a phone at 2x and
-// 3x; each module a whole number of device pixels, 3 CSS pixels at least,
-// the code whole in view. The parts, opened as links in another browser in
+// an MVR's rig, a show's, 366 and 1,000 fixtures, and 200 and 600 ticks,
+// is read by zbarimg off a screenshot of a laptop at 100 % and 200 % and
+// of a phone at 2x and 3x; each module a whole number of device pixels, 3
+// CSS pixels at least, the code whole in view. The parts, opened as links in another browser in
 // any order, with repeats, a cut one and one of another version, end in
 // the same rig.
 //   DIPSWITCH_WEB_SCREENSHOTS=DIR keeps the first code of each as PNG;
@@ -23,6 +23,7 @@ import { splitLink } from '../../web/handon/parts.js';
 const SCREENSHOTS = process.env.DIPSWITCH_WEB_SCREENSHOTS;
 const SCREENS = [
   { name: 'laptop', width: 1280, height: 800, scale: 1 },
+  { name: 'laptop at 200 %', width: 640, height: 400, scale: 2 }, // zoomed: half the CSS pixels, each two
   { name: 'phone 2x', width: 360, height: 740, scale: 2 },
   { name: 'phone 3x', width: 360, height: 740, scale: 3 },
 ];

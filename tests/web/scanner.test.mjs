@@ -24,6 +24,17 @@ function showCsv(count) {
   return `ID,Name,Type,Universe,Address,Channels,Position,Unit Number\n${rows.join('\n')}\n`;
 }
 
+// Every camera stream the page is given, and the state of each one's track.
+function keepStreams() {
+  window.streams = [];
+  const given = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+  navigator.mediaDevices.getUserMedia = async (asked) => {
+    const stream = await given(asked);
+    window.streams.push(stream);
+    return stream;
+  };
+}
+const streamStates = () => window.streams.map((stream) => stream.getVideoTracks()[0].readyState);
 const scanStatus = (page) => page.evaluate(() => document.getElementById('ScanStatus')?.textContent ?? '');
 
 describe('chromium, the camera', { skip: !ENGINES.includes('chromium') }, () => {
@@ -50,7 +61,7 @@ describe('chromium, the camera', { skip: !ENGINES.includes('chromium') }, () => 
     return page;
   };
 
-  test('a sequence read off the camera: shuffled, repeated, one missing, one of another version; then whole, the same rig', async () => {
+  test('a sequence read off the camera: shuffled, repeated, one missing, one of another version and one of another rig; then whole, the same rig', async () => {
     const { page } = site;
     await paste(page, showCsv(1000));
     await page.tap('#RigTable input[data-fixture="0"]');
@@ -62,28 +73,34 @@ describe('chromium, the camera', { skip: !ENGINES.includes('chromium') }, () => 
     await page.tap('#RigTable input[data-fixture="1"]');
     await page.waitFor(() => document.getElementById('RigSummary').textContent === '1000 fixtures, 2 set');
     const [newer] = await shots(page, folder);
-    // Code 4 never comes; code 3 comes twice; another version's between.
+    await paste(page, showCsv(900).replaceAll('Aura', 'Wash'));
+    const [foreign] = await shots(page, folder);
+    // Code 4 never comes; code 3 comes twice; another version's and another
+    // rig's come between.
     const order = [2, 0, 2, count - 1, ...Array.from({ length: count }, (_, i) => i).filter((i) => ![0, 2, 3, count - 1].includes(i)).reverse()];
-    const first = await receiver([...order.slice(0, 3).map((i) => codes[i]), newer, ...order.slice(3).map((i) => codes[i])], 'missing');
+    const first = await receiver([...order.slice(0, 2).map((i) => codes[i]), newer, ...order.slice(2, 4).map((i) => codes[i]), foreign,
+      ...order.slice(4).map((i) => codes[i])], 'missing');
     await openRig(first);
     await first.tap('#PatchScan');
-    // Asked about the other version (kept reading), and all but code 4 read.
-    let asked = false;
+    // Asked about each (kept reading), and all but code 4 read.
+    const asked = new Set();
     const missing = new RegExp(`${count - 1} of ${count} codes read\\. Still missing: 4\\.$`);
-    while (!(asked && missing.test(await scanStatus(first)))) {
+    while (!(asked.size === 2 && missing.test(await scanStatus(first)))) {
       await first.waitFor((pattern) => document.querySelector('dialog.ask[open]') || new RegExp(pattern).test(document.getElementById('ScanStatus')?.textContent), missing.source);
       if (await first.evaluate(() => !!document.querySelector('dialog.ask[open]'))) {
-        assert.match(await first.evaluate(() => document.querySelector('dialog.ask p').textContent), /another version of this rig/);
+        asked.add((await first.evaluate(() => document.querySelector('dialog.ask p').textContent)).match(/belongs to (another rig|another version of this rig)/)[1]);
         await first.tap('dialog.ask button[value=keep]');
         await first.waitFor(() => !document.querySelector('dialog.ask'));
-        asked = true;
-      } else if (!asked) await first.waitFor(() => document.querySelector('dialog.ask[open]'));
+      } else if (asked.size < 2) await first.waitFor(() => document.querySelector('dialog.ask[open]'));
     }
+    assert.deepEqual([...asked].sort(), ['another rig', 'another version of this rig']);
 
     const whole = await receiver([codes[1], codes[1], ...codes.slice(2).reverse(), codes[0]], 'whole');
     await openRig(whole);
+    await whole.evaluate(keepStreams);
     await whole.tap('#PatchScan');
     await whole.waitFor(() => !document.getElementById('ScanBox') && document.querySelectorAll('#RigTable tbody tr').length > 0);
+    assert.deepEqual(await whole.evaluate(streamStates), ['ended'], 'the camera stopped with the scanner');
     const got = await readRig(whole);
     assert.deepEqual(got, shown.slice(0, got.length));
     assert.equal(await whole.evaluate(() => document.getElementById('RigSummary').textContent), '1000 fixtures, 1 set');
@@ -110,12 +127,26 @@ describe('chromium, the camera', { skip: !ENGINES.includes('chromium') }, () => 
     const laptop = await receiver(pictures, 'ticks');
     await laptop.goto(link);
     await laptop.waitFor(() => document.querySelectorAll('#RigTable tbody tr').length > 0);
+    await laptop.evaluate(keepStreams);
     await tapTool(laptop, '#RigScan');
     await laptop.waitFor(() => document.querySelectorAll('#ScanLog li').length >= 3);
     const said = await laptop.evaluate(() => [...document.querySelectorAll('#ScanLog li')].map((item) => item.textContent));
     assert.deepEqual(said.slice(0, 3).map((text) => text.match(/^\d+ changes? came/)?.[0]), ['2 changes came', '1 change came', '3 changes came']);
+    // Hidden, the page lets the camera go; shown again, it takes it anew.
+    await laptop.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await laptop.waitFor(() => window.streams.every((stream) => stream.getTracks().every((track) => track.readyState === 'ended')));
+    await laptop.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await laptop.waitFor(() => window.streams.length === 2);
+    assert.deepEqual(await laptop.evaluate(streamStates), ['ended', 'live']);
     await laptop.tap('#ScanBox button[value=close]');
     await laptop.waitFor(() => !document.getElementById('ScanBox'));
+    assert.deepEqual(await laptop.evaluate(streamStates), ['ended', 'ended'], 'the camera stopped with the scanner');
     assert.equal(await laptop.evaluate(() => document.getElementById('RigSummary').textContent), '24 fixtures, 6 set');
   });
 });
