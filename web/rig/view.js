@@ -673,13 +673,19 @@ async function OpenLink(data) {
   RenderFolds();
 }
 // A rig, ticks, or a code of a sequence of them, as a link's fragment
-// brings them.
-function OpenHanded(hash) {
+// brings them, or the scanner read them off the camera: a rig's link closes
+// the scanner and opens as the link would; ticks merge, each phone's said
+// in the scanner's list, and it reads on (a laptop gathering the crew's); a
+// sequence's progress shows as its codes go by.
+function OpenHanded(hash, scanner = null) {
   const at = hash.indexOf('=') + 1;
   const [mark, data] = [hash.slice(0, at), hash.slice(at)];
-  if (mark === links.LINK_MARK) return OpenLink(data);
-  if (mark === links.TICKS_MARK) return OpenTicks(data);
-  return OpenPart(data);
+  if (mark === links.LINK_MARK) {
+    scanner?.close();
+    return OpenLink(data);
+  }
+  if (mark === links.TICKS_MARK) return OpenTicks(data, scanner?.say);
+  return OpenPart(data, scanner?.say, (whole) => OpenHanded(whole, scanner));
 }
 
 // One code of a sequence, gathered with those read before (parts.js).
@@ -688,23 +694,10 @@ async function OpenPart(data, say = ShowMessage, open = OpenHanded) {
   return takePart(data, { ask: Ask, say, open, language: ApplyLanguage });
 }
 
-// Codes read off the camera, one after another: a rig's link closes the
-// scanner and opens as the link would; ticks merge, each phone's said in
-// the scanner's list, and it reads on (a laptop gathering the crew's);
-// a sequence's progress shows as its codes go by.
+// Codes read off the camera, one after another.
 async function ScanCodes() {
   const { openScanner } = await import('../handon/scanner.js');
-  const take = async (hash, scanner) => {
-    const at = hash.indexOf('=') + 1;
-    const [mark, data] = [hash.slice(0, at), hash.slice(at)];
-    if (mark === links.LINK_MARK) {
-      scanner.close();
-      return OpenLink(data);
-    }
-    if (mark === links.TICKS_MARK) return OpenTicks(data, scanner.say);
-    return OpenPart(data, scanner.say, (whole) => take(whole, scanner));
-  };
-  openScanner(take);
+  openScanner(OpenHanded);
 }
 
 // The log a link carries: its changes by its fixtures' identities, and its
