@@ -60,7 +60,7 @@ if [ "$route" = rig ]; then
   printf 'ID\tName\tAddress\tChannels\n1\tSpot\t1\t16\n2\tWash\t17\t8\n3\tPar\t25\t1\n' | xclip -selection clipboard
   step "paste three fixtures" "" key ctrl+v
   step "read them" "3 Geräte gelesen, 0 Probleme" key Tab Return
-  step "Tab to the walk" "Am Gerät $push_button" key Tab Tab
+  step "Tab to the walk" "Am Gerät $push_button" key Tab Tab Tab # past Scan a code and Add fixtures
   step "at the first fixture" "Gerät 1 von 3: 1 Spot, Universum 1, Adresse 1: S1 ON, alle anderen OFF" key Return
   step "set it" "checked" key space
   step "Tab to the next" "Weiter $push_button" key Tab Tab
