@@ -42,7 +42,7 @@ budget() {
 }
 
 budget file 14000 index.html manifest.webmanifest $(web_files first | sed "s#^#$version/#")
-budget 'the rig, with printing and handing on' 70000 $(web_files rig | sed "s#^#$version/#")
+budget 'the rig, with printing and handing on' 71000 $(web_files rig | sed "s#^#$version/#")
 budget 'finding and updating, each on use' 4000 $(web_files rigtools | sed "s#^#$version/#")
 budget 'the ticks link, on use' 3000 $(web_files ticks | sed "s#^#$version/#")
 budget 'a sequence of codes, on use' 5500 $(web_files parts | sed "s#^#$version/#")

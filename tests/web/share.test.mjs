@@ -466,7 +466,7 @@ for (const engine of ENGINES) {
     });
 
     test('the sheet\'s codes of a show\'s rig read off paper scanned at 150 dpi: a numbered sequence, its modules half a millimetre', async () => {
-      const rows = Array.from({ length: 76 }, (_, i) => `${101 + i},Robin MMX WashBeam ${i + 1},Robe Robin MMX WashBeam (Mode 1),`
+      const rows = Array.from({ length: 240 }, (_, i) => `${101 + i},Robin MMX WashBeam ${i + 1},Robe Robin MMX WashBeam (Mode 1),`
         + `${1 + Math.floor(i / 16)},${1 + (i % 16) * 32},27,Truss ${1 + Math.floor(i / 8)} / Lights,${1 + (i % 8)}`);
       await paste(page, `ID,Name,Type,Universe,Address,Channels,Position,Unit Number\n${rows.join('\n')}\n`);
       const pdf = join(folder, 'show.pdf');
@@ -475,9 +475,9 @@ for (const engine of ENGINES) {
       execFileSync('pdftoppm', ['-png', '-r', '150', pdf, picture]);
       const link = await shareLink(page);
       await closeShareBox(page);
-      assert.ok(link.length > 1100, `a show's link: ${link.length} bytes`);
       const pictures = readdirSync(folder).filter((file) => file.startsWith('show-qr')).map((file) => join(folder, file));
       const codes = pictures.flatMap((file) => { try { return decodeQr(file).split('\n'); } catch { return []; } });
+      assert.ok(codes.length > 1, `a show's link of ${link.length} bytes: ${codes.length} codes`);
       assert.equal(joinParts(codes), link, 'every code read at 150 dpi, together the link');
       const text = pagesOf(pdf).join('\n');
       for (let n = 1; n <= codes.length; ++n) assert.ok(text.includes(`Code ${n} of ${codes.length}`), `code ${n} numbered`);
