@@ -3,14 +3,9 @@
 // (parts.js), shown one after another.
 import { CODE_BYTES, qrModules, qrSvg } from './code.js';
 import { handOnTexts } from './texts.js';
+import { make } from '../rig/dom.js';
 // A module's most CSS pixels: more only makes the code harder to frame.
 const MOST_PX = 8;
-
-const make = (tag, properties = {}, ...children) => {
-  const element = Object.assign(document.createElement(tag), properties);
-  element.append(...children);
-  return element;
-};
 
 // The code's side in CSS pixels for its modules within room CSS pixels: a
 // whole number of device pixels a module, so that no edge blurs. A code of

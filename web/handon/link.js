@@ -168,7 +168,7 @@ async function through(bytes, stream, limit) {
 }
 
 const CHUNK = 0x8000; // bytes per call of String.fromCharCode
-function base64url(bytes) {
+export function base64url(bytes) {
   let binary = '';
   for (let at = 0; at < bytes.length; at += CHUNK) binary += String.fromCharCode(...bytes.subarray(at, at + CHUNK));
   return btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');

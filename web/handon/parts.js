@@ -8,6 +8,7 @@
 //   readPart(fragment) -> part or null;  gather(gathered, part) -> outcome
 import { fnv1a } from '../rig/merge.js';
 import { CODE_BYTES } from './code.js';
+import { base64url } from './link.js';
 import { sequenceTexts } from './sequence.js';
 
 export { sequenceControls, sequenceTexts } from './sequence.js';
@@ -22,13 +23,12 @@ const LANGUAGES = ['en', 'de', 'fr'];
 // A fragment's own characters: the links' marks and base64url.
 const SHARE = /^[A-Za-z0-9_=-]*$/;
 
-const base64url = (bytes) => btoa(String.fromCharCode(...bytes)).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
 // 36 bits of two FNV-1a hashes of the whole fragment: two versions of a
 // rig, or two phones' ticks, do not share one.
 export function versionOf(fragment) {
   const bytes = utf8.encode(fragment);
   const [a, b] = [fnv1a(bytes), fnv1a(bytes, 0x050c5d1f)];
-  return base64url([a >>> 24, (a >>> 16) & 255, (a >>> 8) & 255, a & 255, b >>> 24]).slice(0, 6);
+  return base64url(Uint8Array.of(a >>> 24, (a >>> 16) & 255, (a >>> 8) & 255, a & 255, b >>> 24)).slice(0, 6);
 }
 // Where part n of count begins in a whole of length characters: parts
 // differ in length by one character at most, so a cut part shows.

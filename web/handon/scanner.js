@@ -5,6 +5,7 @@
 // WebAssembly, fetched the first time and kept offline from then on.
 //   openScanner(take) -> the box; take(hash, scanner) handles a code read
 //   readCode(image) -> the text of the QR code in an ImageData, or null
+import { make } from '../rig/dom.js';
 
 const TEXTS = {
   en: {
@@ -37,12 +38,6 @@ const TEXTS = {
     notOurs: 'Ce code n’est pas un lien de cette page.',
     close: 'Fermer',
   },
-};
-
-const make = (tag, properties = {}, ...children) => {
-  const element = Object.assign(document.createElement(tag), properties);
-  element.append(...children);
-  return element;
 };
 
 // ZXing's reader, its module from this page's own folder (never its CDN).

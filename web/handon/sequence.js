@@ -2,6 +2,8 @@
 // after another or stepped by hand, and the sequence's texts in the
 // page's three languages. Loaded with parts.js, when a link first needs
 // more than one code.
+import { make } from '../rig/dom.js';
+
 export const SEQUENCE_TEXTS = {
   en: {
     sequence: (count) => `Too much for one code: the link goes as ${count} codes, one after another. The other device reads each one, in any order.`,
@@ -59,12 +61,6 @@ export const sequenceTexts = () => SEQUENCE_TEXTS[document.documentElement.lang]
 
 // Each code's time in sight while the sequence plays.
 const CODE_TIME = 1500;
-
-const make = (tag, properties = {}, ...children) => {
-  const element = Object.assign(document.createElement(tag), properties);
-  element.append(...children);
-  return element;
-};
 
 // The box's controls of a sequence of count codes; show(n) shows code n
 // (from 0, any whole number, taken round). It plays from the start; stop()
