@@ -173,6 +173,155 @@ std::optional<SwitchBank> readBankText(std::string_view text)
     return bank;
 }
 
+int Dials::largest() const
+{
+    int values = 1;
+    for (int k = 0; k < count; ++k)
+        values *= base();
+    return values - 1 + (addressLessOne ? 1 : 0);
+}
+
+namespace {
+
+constexpr int kKindShift = 22;
+constexpr std::string_view kPrefixes[] = {"", "A", "d", "d."};
+
+} // namespace
+
+int AddressSetting::flags() const
+{
+    switch (kind) {
+    case Kind::Switches:
+        return bank.flags();
+    case Kind::Dials:
+        return 1 << kKindShift | (dials.hex ? 1 : 0) | (dials.addressLessOne ? 2 : 0) | dials.count << 4;
+    case Kind::Display:
+        return 2 << kKindShift | int(display.prefix) | (display.digits == 4 ? 4 : 0);
+    }
+    return 0;
+}
+
+std::optional<AddressSetting> AddressSetting::fromFlags(int flags)
+{
+    if (flags < 0)
+        return std::nullopt;
+    std::optional<AddressSetting> setting;
+    switch (flags >> kKindShift) {
+    case 0:
+        if (const auto bank = SwitchBank::fromFlags(flags))
+            setting = AddressSetting(*bank);
+        break;
+    case 1:
+        setting = AddressSetting(Dials{(flags >> 4) & 3, (flags & 1) != 0, (flags & 2) != 0});
+        break;
+    case 2:
+        setting = AddressSetting(Display{DisplayPrefix(flags & 3), flags & 4 ? 4 : 3});
+        break;
+    }
+    // Bits the kind does not use, or values it does not take, are no setting.
+    if (!setting || (setting->kind == Kind::Dials && !setting->dials.valid()) || setting->flags() != flags)
+        return std::nullopt;
+    return setting;
+}
+
+std::string settingText(const AddressSetting &setting)
+{
+    switch (setting.kind) {
+    case AddressSetting::Kind::Switches:
+        return bankText(setting.bank);
+    case AddressSetting::Kind::Dials:
+        return std::string(setting.dials.hex ? "dials hex " : "dials ") + char('0' + setting.dials.count)
+            + (setting.dials.addressLessOne ? " address-1" : "");
+    case AddressSetting::Kind::Display:
+        return "display " + std::string(kPrefixes[int(setting.display.prefix)]) + std::string(std::size_t(setting.display.digits), '0');
+    }
+    return {};
+}
+
+std::optional<AddressSetting> readSettingText(std::string_view text)
+{
+    const auto words = [](std::string_view line) {
+        std::vector<std::string> all;
+        for (std::size_t at = 0; at < line.size();) {
+            const auto start = line.find_first_not_of(" \t", at);
+            if (start == std::string_view::npos)
+                break;
+            const auto end = std::min(line.find_first_of(" \t", start), line.size());
+            std::string word(line.substr(start, end - start));
+            for (char &ch : word)
+                ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+            all.push_back(word);
+            at = end;
+        }
+        return all;
+    }(text);
+    if (words.empty() || (words[0] != "dials" && words[0] != "display")) {
+        const auto bank = readBankText(text);
+        return bank ? std::optional<AddressSetting>(*bank) : std::nullopt;
+    }
+    if (words[0] == "dials") {
+        Dials dials;
+        std::size_t at = 1;
+        dials.hex = at < words.size() && words[at] == "hex";
+        at += dials.hex ? 1 : 0;
+        if (at >= words.size() || words[at].size() != 1)
+            return std::nullopt;
+        dials.count = words[at++][0] - '0';
+        dials.addressLessOne = at < words.size() && words[at] == "address-1";
+        at += dials.addressLessOne ? 1 : 0;
+        if (at != words.size() || !dials.valid())
+            return std::nullopt;
+        return AddressSetting(dials);
+    }
+    if (words.size() != 2)
+        return std::nullopt;
+    // The display's text for address 0: its prefix, then a zero a digit.
+    const std::string &shown = words[1];
+    const auto zeros = shown.find_first_of('0');
+    if (zeros == std::string::npos || shown.find_first_not_of('0', zeros) != std::string::npos)
+        return std::nullopt;
+    Display display;
+    display.digits = int(shown.size() - zeros);
+    const std::string prefix = shown.substr(0, zeros);
+    const auto known = std::find_if(std::begin(kPrefixes), std::end(kPrefixes), [&](std::string_view each) {
+        return prefix == (each == "A" ? "a" : each);
+    });
+    if (known == std::end(kPrefixes) || !display.valid())
+        return std::nullopt;
+    display.prefix = DisplayPrefix(known - std::begin(kPrefixes));
+    return AddressSetting(display);
+}
+
+std::optional<ProblemKind> settingProblem(int address, const AddressSetting &setting)
+{
+    switch (setting.kind) {
+    case AddressSetting::Kind::Switches:
+        return bankProblem(address, setting.bank);
+    case AddressSetting::Kind::Dials:
+        if (address - (setting.dials.addressLessOne ? 1 : 0) < 0 || address > setting.dials.largest())
+            return ProblemKind::BeyondBank;
+        return std::nullopt;
+    case AddressSetting::Kind::Display:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> shownSetting(int address, const AddressSetting &setting)
+{
+    if (setting.kind == AddressSetting::Kind::Switches || settingProblem(address, setting))
+        return std::nullopt;
+    const bool dials = setting.kind == AddressSetting::Kind::Dials;
+    int value = address - (dials && setting.dials.addressLessOne ? 1 : 0);
+    const int base = dials ? setting.dials.base() : 10;
+    std::string digits(std::size_t(dials ? setting.dials.count : setting.display.digits), '0');
+    for (auto digit = digits.rbegin(); digit != digits.rend() && value > 0; ++digit, value /= base)
+        *digit = "0123456789ABCDEF"[value % base];
+    if (value > 0) // more than the digits hold: no address of a universe
+        return std::nullopt;
+    return dials ? digits : std::string(kPrefixes[int(setting.display.prefix)]) + digits;
+}
+
 std::optional<PatchAddress> readPatchAddress(std::string_view text)
 {
     text = trimmed(text);
@@ -294,7 +443,7 @@ std::vector<Problem> findProblems(const std::vector<Fixture> &fixtures, const st
         if (fixture.at.patched()) {
             if (lastChannel(fixture) > kUniverseSize)
                 problems.push_back({ProblemKind::PastUniverseEnd, i});
-            if (const auto kind = bankProblem(fixture.at.address, fixture.bank))
+            if (const auto kind = settingProblem(fixture.at.address, fixture.setting))
                 problems.push_back({*kind, i});
         }
         if (const int first = sameIdAs[std::size_t(i)]; first >= 0)

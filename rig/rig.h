@@ -1,7 +1,7 @@
 #pragma once
 
 // A rig: fixtures patched into DMX universes, each setting its start address
-// on a bank of DIP switches. These are the rules every view of a rig follows:
+// on a bank of DIP switches, on rotary dials or in a display's menu. These are the rules every view of a rig follows:
 // where a fixture's channels lie, what is wrong with a patch, which switches
 // a fixture's bank needs, and where the next fixture patched by hand goes.
 
@@ -54,6 +54,69 @@ struct SwitchBank
 std::string bankText(const SwitchBank &bank);
 std::optional<SwitchBank> readBankText(std::string_view text);
 
+// Rotary dials, the highest first: three decimal dials (hundreds, tens,
+// ones), or two or three hexadecimal ones. Like a bank they may count
+// address - 1, all at 0 being 1.
+struct Dials
+{
+    int count = 3;
+    bool hex = false;
+    bool addressLessOne = false;
+
+    bool valid() const { return hex ? count == 2 || count == 3 : count == 3; }
+    int base() const { return hex ? 16 : 10; }
+    int largest() const;
+    bool operator==(const Dials &) const = default;
+};
+
+// A display menu's text for an address: a prefix or none, then the address
+// in three or four digits with leading zeros ("A033", "d.0033", "033").
+enum class DisplayPrefix { None, A, D, DDot };
+struct Display
+{
+    DisplayPrefix prefix = DisplayPrefix::None;
+    int digits = 3;
+
+    bool valid() const { return digits == 3 || digits == 4; }
+    bool operator==(const Display &) const = default;
+};
+
+// How a fixture type takes its address: a bank of DIP switches (the
+// default), rotary dials or a display.
+struct AddressSetting
+{
+    enum class Kind { Switches, Dials, Display };
+    Kind kind = Kind::Switches;
+    SwitchBank bank;
+    Dials dials;
+    Display display;
+
+    AddressSetting() = default;
+    AddressSetting(SwitchBank bank) : bank(bank) {}
+    AddressSetting(Dials dials) : kind(Kind::Dials), dials(dials) {}
+    AddressSetting(Display display) : kind(Kind::Display), display(display) {}
+
+    // As one number, kept and handed on where a bank's flags were: a bank's
+    // own (bits 0-21); dials 1 << 22, bit 0 hexadecimal, bit 1 address - 1,
+    // bits 4-5 how many; a display 2 << 22, bits 0-1 its prefix (none, A,
+    // d, d.), bit 2 four digits.
+    int flags() const;
+    static std::optional<AddressSetting> fromFlags(int flags);
+    bool operator==(const AddressSetting &) const = default;
+};
+
+// A setting as the rig's CSV writes it: a bank as bankText() does, dials as
+// "dials 3", "dials hex 2" (then "address-1" where they count it), a display
+// as its text for address 0 ("display A000", "display d.0000"). Read back
+// without regard to case or extra blanks; empty is the default bank.
+std::string settingText(const AddressSetting &setting);
+std::optional<AddressSetting> readSettingText(std::string_view text);
+
+// What dials or a display show for an address: the dials' digits, highest
+// first ("033", hexadecimal in capitals: "1F"), or the display's text
+// ("A033"); none for switches, or where the setting cannot show it.
+std::optional<std::string> shownSetting(int address, const AddressSetting &setting);
+
 // Universe and address from 1; both 0 where the fixture is not patched.
 struct PatchAddress
 {
@@ -67,7 +130,7 @@ struct Fixture
 {
     PatchAddress at;
     int channels = 0; // 0 where the count is not known
-    SwitchBank bank;
+    AddressSetting setting;
 };
 
 // An address as patches write it: "2.101", "2/101", "2:101" or "2-101"
@@ -83,7 +146,7 @@ std::optional<unsigned> switchesOn(int address, SwitchBank bank);
 enum class ProblemKind {
     Overlap = 1, // fixture and other share channels in one universe
     PastUniverseEnd = 2, // its channels run past 512
-    BeyondBank = 3, // its address is past what its switch bank counts to
+    BeyondBank = 3, // its address is past what its switch bank (or its dials) counts to
     DuplicateId = 4, // other, an earlier fixture, has the same ID
     UnknownChannels = 5, // its channel count is not known
     NotStepStart = 6, // its switch bank sets only every step-th address
@@ -91,6 +154,8 @@ enum class ProblemKind {
 
 // Why a bank cannot set an address (BeyondBank or NotStepStart); none where it can.
 std::optional<ProblemKind> bankProblem(int address, SwitchBank bank);
+// The same for any setting: dials past their largest count are BeyondBank.
+std::optional<ProblemKind> settingProblem(int address, const AddressSetting &setting);
 
 struct Problem
 {

@@ -23,9 +23,14 @@ QString switchNames(std::optional<unsigned> on)
     return names.join(u' ');
 }
 
-Fixture at(int universe, int address, int channels, SwitchBank bank = {})
+Fixture at(int universe, int address, int channels, AddressSetting setting = {})
 {
-    return {{universe, address}, channels, bank};
+    return {{universe, address}, channels, setting};
+}
+
+std::optional<AddressSetting> readSetting(const QByteArray &text)
+{
+    return rig::readSettingText(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 } // namespace
@@ -237,6 +242,102 @@ private Q_SLOTS:
         }
     }
 
+    void settingFlags()
+    {
+        // A bank's number is its setting's, as kept before there were others.
+        QCOMPARE(AddressSetting::fromFlags(7).value(), AddressSetting(SwitchBank{1, 9, false, true, 1, true}));
+        // Every number is one setting or none, and every setting one number,
+        // written and read back by the CSV.
+        int dials = 0;
+        int displays = 0;
+        for (int flags = 1 << 22; flags < 4 << 22; ++flags) {
+            const auto setting = AddressSetting::fromFlags(flags);
+            if (!setting)
+                continue;
+            ++(setting->kind == AddressSetting::Kind::Dials ? dials : displays);
+            QCOMPARE(setting->flags(), flags);
+            QCOMPARE(rig::readSettingText(rig::settingText(*setting)), setting);
+        }
+        QCOMPARE(dials, 3 * 2); // three decimal, two or three hexadecimal; less one
+        QCOMPARE(displays, 4 * 2); // prefixes, three or four digits
+    }
+
+    void settingText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("flags"); // -1: no setting
+
+        QTest::newRow("a bank as it was") << QByteArray("S1-S9") << 1;
+        QTest::newRow("three decimal dials") << QByteArray("dials 3") << AddressSetting(Dials{}).flags();
+        QTest::newRow("two hex dials, less one") << QByteArray("dials hex 2 address-1") << AddressSetting(Dials{2, true, true}).flags();
+        QTest::newRow("any case, more blanks") << QByteArray("  Dials  HEX 3 ") << AddressSetting(Dials{3, true}).flags();
+        QTest::newRow("a display with A") << QByteArray("display A000") << AddressSetting(Display{DisplayPrefix::A}).flags();
+        QTest::newRow("a display with d., four digits") << QByteArray("Display D.0000") << AddressSetting(Display{DisplayPrefix::DDot, 4}).flags();
+        QTest::newRow("a display, digits alone") << QByteArray("display 000") << AddressSetting(Display{}).flags();
+        QTest::newRow("a display with d") << QByteArray("display d0000") << AddressSetting(Display{DisplayPrefix::D, 4}).flags();
+        QTest::newRow("two decimal dials") << QByteArray("dials 2") << -1;
+        QTest::newRow("four hex dials") << QByteArray("dials hex 4") << -1;
+        QTest::newRow("dials of no count") << QByteArray("dials") << -1;
+        QTest::newRow("dials reversed") << QByteArray("dials 3 reversed") << -1;
+        QTest::newRow("a display of two digits") << QByteArray("display A00") << -1;
+        QTest::newRow("a prefix no display has") << QByteArray("display B000") << -1;
+        QTest::newRow("a display's digits not zero") << QByteArray("display A001") << -1;
+        QTest::newRow("a word too many") << QByteArray("display A000 please") << -1;
+        QTest::newRow("a display of nothing") << QByteArray("display") << -1;
+    }
+
+    void settingText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, flags);
+        const auto setting = readSetting(text);
+        QCOMPARE(setting ? setting->flags() : -1, flags);
+    }
+
+    // Every kind of dials and display over every address, against models
+    // of their own: each position of the dials, highest first, counted up,
+    // and the display's text as printf writes it.
+    void shownAgainstModel()
+    {
+        for (const Dials dials : {Dials{3}, Dials{3, false, true}, Dials{2, true}, Dials{2, true, true}, Dials{3, true}, Dials{3, true, true}}) {
+            const int base = dials.hex ? 16 : 10;
+            std::array<QByteArray, 513> shownAt;
+            for (int value = 0; value < (dials.count == 3 ? base * base * base : base * base); ++value) {
+                QByteArray digits;
+                for (int position = dials.count - 1; position >= 0; --position) {
+                    int weight = 1;
+                    for (int k = 0; k < position; ++k)
+                        weight *= base;
+                    digits += "0123456789ABCDEF"[(value / weight) % base];
+                }
+                const int address = value + (dials.addressLessOne ? 1 : 0);
+                if (address >= 1 && address <= 512)
+                    shownAt[std::size_t(address)] = digits;
+            }
+            for (int address = 1; address <= 512; ++address) {
+                const auto shown = rig::shownSetting(address, dials);
+                const auto fault = rig::settingProblem(address, dials);
+                const QByteArray &expected = shownAt[std::size_t(address)];
+                if (expected.isEmpty() ? shown.has_value() || fault != ProblemKind::BeyondBank
+                                       : shown != expected.toStdString() || fault.has_value())
+                    QFAIL(qPrintable(QStringLiteral("%1, address %2: %3")
+                                         .arg(QString::fromStdString(rig::settingText(dials))).arg(address)
+                                         .arg(QString::fromStdString(shown.value_or("none")))));
+            }
+        }
+        for (const auto &[prefix, text] : {std::pair{DisplayPrefix::None, ""}, {DisplayPrefix::A, "A"}, {DisplayPrefix::D, "d"}, {DisplayPrefix::DDot, "d."}}) {
+            for (const int digits : {3, 4}) {
+                for (int address = 1; address <= 512; ++address) {
+                    const QByteArray expected = QByteArray(text) + QByteArray::number(address).rightJustified(digits, '0');
+                    QCOMPARE(rig::shownSetting(address, Display{prefix, digits}), expected.toStdString());
+                    QVERIFY(!rig::settingProblem(address, Display{prefix, digits}));
+                }
+            }
+        }
+        // Switches have no text: their switches are shown.
+        QVERIFY(!rig::shownSetting(1, SwitchBank{}));
+    }
+
     void findProblems()
     {
         // A small rig with one of each problem, and fixtures that only touch.
@@ -251,8 +352,11 @@ private Q_SLOTS:
             at(2, 100, 0), // 7: channel count not known
             at(1, 20, 2), // 8: inside 1, which reaches further than 0
             at(3, 6, 4, SwitchBank{4, 10, true, true, 4}), // 9: 6 is no start of a four-channel block
+            at(4, 256, 1, Dials{2, true, true}), // 10: the most two hexadecimal dials count to, less one
+            at(4, 257, 1, Dials{2, true, true}), // 11: past it
+            at(4, 300, 1, Display{DisplayPrefix::A}), // 12: any address shows
         };
-        const std::vector<std::string_view> ids = {"101", "102", "103", "", "105", "106", "101", "", "", ""};
+        const std::vector<std::string_view> ids = {"101", "102", "103", "", "105", "106", "101", "", "", "", "", "", ""};
         const std::vector<Problem> expected = {
             {ProblemKind::Overlap, 2, 1},
             {ProblemKind::PastUniverseEnd, 4},
@@ -262,6 +366,7 @@ private Q_SLOTS:
             {ProblemKind::UnknownChannels, 7},
             {ProblemKind::Overlap, 8, 1},
             {ProblemKind::NotStepStart, 9},
+            {ProblemKind::BeyondBank, 11},
         };
         QCOMPARE(rig::findProblems(fixtures, ids), expected);
     }

@@ -9,17 +9,23 @@
 
 namespace {
 
-std::vector<std::int32_t> records; // per fixture: universe, address, channels, bank flags
+std::vector<std::int32_t> records; // per fixture: universe, address, channels, setting's flags
 std::string text; // written in by the page: IDs one a line, or an address text
 std::vector<std::int32_t> out; // read out by the page
 rig::PatchAddress read;
+
+// A number that is no setting is the default bank, as a rig kept before any was set.
+rig::AddressSetting settingOf(int flags)
+{
+    return rig::AddressSetting::fromFlags(flags).value_or(rig::AddressSetting{});
+}
 
 std::vector<rig::Fixture> fixtures()
 {
     std::vector<rig::Fixture> all(records.size() / 4);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::int32_t *record = &records[i * 4];
-        all[i] = {{record[0], record[1]}, record[2], rig::SwitchBank::fromFlags(record[3]).value_or(rig::SwitchBank{})};
+        all[i] = {{record[0], record[1]}, record[2], settingOf(record[3])};
     }
     return all;
 }
@@ -65,17 +71,28 @@ __attribute__((export_name("readAddress"))) int ReadAddress()
     return read.address;
 }
 
-// The switches ON (bit 0 is S1), or -1 where the bank cannot set the address.
+// The switches ON (bit 0 is S1), or -1 where the bank cannot set the
+// address, or the setting is no bank.
 __attribute__((export_name("switchesOn"))) int SwitchesOn(int address, int flags)
 {
-    const auto on = rig::switchesOn(address, rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}));
+    const rig::AddressSetting setting = settingOf(flags);
+    const auto on = setting.kind == rig::AddressSetting::Kind::Switches ? rig::switchesOn(address, setting.bank) : std::nullopt;
     return on ? int(*on) : -1;
 }
 
-// Why the bank cannot set the address: the problem's kind, or 0 where it can.
+// What dials or a display show for the address, into the text buffer: its
+// length, or -1 where they cannot show it (or the setting is a bank).
+__attribute__((export_name("shownSetting"))) int ShownSetting(int address, int flags)
+{
+    const auto shown = rig::shownSetting(address, settingOf(flags));
+    text = shown.value_or(std::string());
+    return shown ? int(text.size()) : -1;
+}
+
+// Why the setting cannot set the address: the problem's kind, or 0 where it can.
 __attribute__((export_name("bankFault"))) int BankFault(int address, int flags)
 {
-    const auto kind = rig::bankProblem(address, rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}));
+    const auto kind = rig::settingProblem(address, settingOf(flags));
     return kind ? int(*kind) : 0;
 }
 
@@ -86,21 +103,35 @@ __attribute__((export_name("bankFlags"))) int BankFlags(int first, int last, int
     return bank.valid() ? bank.flags() : -1;
 }
 
-// Whether the number is a bank; outBuffer() then holds first, last,
-// reversed, less one, step, ON down and the largest address it sets.
+// Whether the number is a setting: 0 where it is none, else 1 + its kind.
+// outBuffer() then holds for a bank first, last, reversed, less one, step,
+// ON down and the largest address it sets; for dials how many, hexadecimal,
+// less one and the largest; for a display its prefix and digits.
 __attribute__((export_name("readBank"))) int ReadBank(int flags)
 {
-    const auto bank = rig::SwitchBank::fromFlags(flags);
-    if (!bank)
+    const auto setting = rig::AddressSetting::fromFlags(flags);
+    if (!setting)
         return 0;
-    out.assign({bank->first, bank->last, bank->reversed, bank->addressLessOne, bank->step, bank->onDown, bank->largest()});
-    return 1;
+    const rig::SwitchBank &bank = setting->bank;
+    const rig::Dials &dials = setting->dials;
+    switch (setting->kind) {
+    case rig::AddressSetting::Kind::Switches:
+        out.assign({bank.first, bank.last, bank.reversed, bank.addressLessOne, bank.step, bank.onDown, bank.largest()});
+        break;
+    case rig::AddressSetting::Kind::Dials:
+        out.assign({dials.count, dials.hex, dials.addressLessOne, dials.largest()});
+        break;
+    case rig::AddressSetting::Kind::Display:
+        out.assign({int(setting->display.prefix), setting->display.digits});
+        break;
+    }
+    return 1 + int(setting->kind);
 }
 
-// A bank as the rig's CSV writes it, into the text buffer: its length.
+// A setting as the rig's CSV writes it, into the text buffer: its length.
 __attribute__((export_name("bankText"))) int BankText(int flags)
 {
-    text = rig::bankText(rig::SwitchBank::fromFlags(flags).value_or(rig::SwitchBank{}));
+    text = rig::settingText(settingOf(flags));
     return int(text.size());
 }
 
@@ -109,10 +140,10 @@ __attribute__((export_name("textData"))) const char *TextData()
     return text.data();
 }
 
-// The bank the text buffer writes, or -1 where it is none.
+// The setting the text buffer writes, or -1 where it is none.
 __attribute__((export_name("readBankText"))) int ReadBankText()
 {
-    const auto bank = rig::readBankText(text);
+    const auto bank = rig::readSettingText(text);
     return bank ? bank->flags() : -1;
 }
 
