@@ -32,6 +32,29 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+// The next word of text, taken off it.
+std::string_view nextWord(std::string_view &text)
+{
+    const auto start = std::min(text.find_first_not_of(" \t"), text.size());
+    const auto end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    text.remove_prefix(end);
+    return word;
+}
+
+// Whether a word is the lower-case one, in any case.
+bool same(std::string_view word, std::string_view lower)
+{
+    if (word.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char ch = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
+        if (ch != lower[i])
+            return false;
+    }
+    return true;
+}
+
 // The last channel a fixture uses; one where its count is not known.
 int lastChannel(const Fixture &fixture)
 {
@@ -113,26 +136,8 @@ std::string bankText(const SwitchBank &bank)
 
 std::optional<SwitchBank> readBankText(std::string_view text)
 {
-    // One word at a time, compared without regard to case.
-    const auto nextWord = [&text]() {
-        const auto start = std::min(text.find_first_not_of(" \t"), text.size());
-        const auto end = std::min(text.find_first_of(" \t", start), text.size());
-        const std::string_view word = text.substr(start, end - start);
-        text.remove_prefix(end);
-        return word;
-    };
-    const auto same = [](std::string_view word, std::string_view lower) {
-        if (word.size() != lower.size())
-            return false;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            const char ch = word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i];
-            if (ch != lower[i])
-                return false;
-        }
-        return true;
-    };
     SwitchBank bank;
-    std::string_view word = nextWord();
+    std::string_view word = nextWord(text);
     if (word.empty())
         return bank;
     // The run first, as "S4-S10".
@@ -146,27 +151,27 @@ std::optional<SwitchBank> readBankText(std::string_view text)
         return std::nullopt;
     bank.first = *first;
     bank.last = *last;
-    word = nextWord();
+    word = nextWord(text);
     if (same(word, "reversed")) {
         bank.reversed = true;
-        word = nextWord();
+        word = nextWord(text);
     }
     if (same(word, "address-1")) {
         bank.addressLessOne = true;
-        word = nextWord();
+        word = nextWord(text);
     }
     if (same(word, "step")) {
-        const auto step = readNumber(nextWord());
+        const auto step = readNumber(nextWord(text));
         if (!step)
             return std::nullopt;
         bank.step = *step;
-        word = nextWord();
+        word = nextWord(text);
     }
     if (same(word, "on")) {
-        if (!same(nextWord(), "down"))
+        if (!same(nextWord(text), "down"))
             return std::nullopt;
         bank.onDown = true;
-        word = nextWord();
+        word = nextWord(text);
     }
     if (!word.empty() || !bank.valid())
         return std::nullopt;
@@ -184,7 +189,7 @@ int Dials::largest() const
 namespace {
 
 constexpr int kKindShift = 22;
-constexpr std::string_view kPrefixes[] = {"", "A", "d", "d."};
+constexpr const char *kPrefixes[] = {"", "A", "d", "d."};
 
 } // namespace
 
@@ -226,70 +231,59 @@ std::optional<AddressSetting> AddressSetting::fromFlags(int flags)
 
 std::string settingText(const AddressSetting &setting)
 {
-    switch (setting.kind) {
-    case AddressSetting::Kind::Switches:
+    if (setting.kind == AddressSetting::Kind::Switches)
         return bankText(setting.bank);
-    case AddressSetting::Kind::Dials:
-        return std::string(setting.dials.hex ? "dials hex " : "dials ") + char('0' + setting.dials.count)
-            + (setting.dials.addressLessOne ? " address-1" : "");
-    case AddressSetting::Kind::Display:
-        return "display " + std::string(kPrefixes[int(setting.display.prefix)]) + std::string(std::size_t(setting.display.digits), '0');
+    std::string text;
+    if (setting.kind == AddressSetting::Kind::Dials) {
+        text = setting.dials.hex ? "dials hex " : "dials ";
+        text += char('0' + setting.dials.count);
+        if (setting.dials.addressLessOne)
+            text += " address-1";
+    } else {
+        text = "display ";
+        text += kPrefixes[int(setting.display.prefix)];
+        text.append(std::size_t(setting.display.digits), '0');
     }
-    return {};
+    return text;
 }
 
 std::optional<AddressSetting> readSettingText(std::string_view text)
 {
-    const auto words = [](std::string_view line) {
-        std::vector<std::string> all;
-        for (std::size_t at = 0; at < line.size();) {
-            const auto start = line.find_first_not_of(" \t", at);
-            if (start == std::string_view::npos)
-                break;
-            const auto end = std::min(line.find_first_of(" \t", start), line.size());
-            std::string word(line.substr(start, end - start));
-            for (char &ch : word)
-                ch = ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
-            all.push_back(word);
-            at = end;
-        }
-        return all;
-    }(text);
-    if (words.empty() || (words[0] != "dials" && words[0] != "display")) {
-        const auto bank = readBankText(text);
-        return bank ? std::optional<AddressSetting>(*bank) : std::nullopt;
-    }
-    if (words[0] == "dials") {
+    std::string_view rest = text;
+    const std::string_view kind = nextWord(rest);
+    if (same(kind, "dials")) {
         Dials dials;
-        std::size_t at = 1;
-        dials.hex = at < words.size() && words[at] == "hex";
-        at += dials.hex ? 1 : 0;
-        if (at >= words.size() || words[at].size() != 1)
+        std::string_view word = nextWord(rest);
+        dials.hex = same(word, "hex");
+        if (dials.hex)
+            word = nextWord(rest);
+        if (word.size() != 1)
             return std::nullopt;
-        dials.count = words[at++][0] - '0';
-        dials.addressLessOne = at < words.size() && words[at] == "address-1";
-        at += dials.addressLessOne ? 1 : 0;
-        if (at != words.size() || !dials.valid())
+        dials.count = word[0] - '0';
+        word = nextWord(rest);
+        dials.addressLessOne = same(word, "address-1");
+        if (dials.addressLessOne)
+            word = nextWord(rest);
+        if (!word.empty() || !dials.valid())
             return std::nullopt;
-        return AddressSetting(dials);
+        return dials;
     }
-    if (words.size() != 2)
+    if (same(kind, "display")) {
+        // The display's text for address 0: its prefix, then a zero a digit.
+        const std::string_view shown = nextWord(rest);
+        const auto zeros = shown.find('0');
+        if (zeros == std::string_view::npos || shown.find_first_not_of('0', zeros) != std::string_view::npos
+            || !nextWord(rest).empty())
+            return std::nullopt;
+        Display display{DisplayPrefix::None, int(shown.size() - zeros)};
+        for (int prefix = 0; prefix < 4; ++prefix) {
+            if (same(shown.substr(0, zeros), prefix == 1 ? "a" : kPrefixes[prefix]) && display.valid())
+                return Display{DisplayPrefix(prefix), display.digits};
+        }
         return std::nullopt;
-    // The display's text for address 0: its prefix, then a zero a digit.
-    const std::string &shown = words[1];
-    const auto zeros = shown.find_first_of('0');
-    if (zeros == std::string::npos || shown.find_first_not_of('0', zeros) != std::string::npos)
-        return std::nullopt;
-    Display display;
-    display.digits = int(shown.size() - zeros);
-    const std::string prefix = shown.substr(0, zeros);
-    const auto known = std::find_if(std::begin(kPrefixes), std::end(kPrefixes), [&](std::string_view each) {
-        return prefix == (each == "A" ? "a" : each);
-    });
-    if (known == std::end(kPrefixes) || !display.valid())
-        return std::nullopt;
-    display.prefix = DisplayPrefix(known - std::begin(kPrefixes));
-    return AddressSetting(display);
+    }
+    const auto bank = readBankText(text);
+    return bank ? std::optional<AddressSetting>(*bank) : std::nullopt;
 }
 
 std::optional<ProblemKind> settingProblem(int address, const AddressSetting &setting)
@@ -314,12 +308,14 @@ std::optional<std::string> shownSetting(int address, const AddressSetting &setti
     const bool dials = setting.kind == AddressSetting::Kind::Dials;
     int value = address - (dials && setting.dials.addressLessOne ? 1 : 0);
     const int base = dials ? setting.dials.base() : 10;
-    std::string digits(std::size_t(dials ? setting.dials.count : setting.display.digits), '0');
-    for (auto digit = digits.rbegin(); digit != digits.rend() && value > 0; ++digit, value /= base)
-        *digit = "0123456789ABCDEF"[value % base];
+    std::string shown = dials ? "" : kPrefixes[int(setting.display.prefix)];
+    const std::size_t digits = std::size_t(dials ? setting.dials.count : setting.display.digits);
+    shown.append(digits, '0');
+    for (std::size_t at = shown.size(); at > shown.size() - digits && value > 0; --at, value /= base)
+        shown[at - 1] = "0123456789ABCDEF"[value % base];
     if (value > 0) // more than the digits hold: no address of a universe
         return std::nullopt;
-    return dials ? digits : std::string(kPrefixes[int(setting.display.prefix)]) + digits;
+    return shown;
 }
 
 std::optional<PatchAddress> readPatchAddress(std::string_view text)

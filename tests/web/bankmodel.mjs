@@ -20,3 +20,27 @@ export function switchesByModel(text, address) {
   }
   return null;
 }
+
+// Dials and displays as a technician reads them, worked out here on their
+// own: the dials' digits are the address (less one where they count it)
+// written in their base, highest first, as many as there are dials; a
+// display's text is its prefix, then the address to its digits.
+//   shownByModel('dials hex 2 address-1', 34) -> '21'
+//   shownByModel('display d.000', 33) -> 'd.033'; null where nothing shows it
+export function shownByModel(text, address) {
+  const dials = text.match(/^dials (hex )?(\d)( address-1)?$/);
+  if (dials) {
+    const value = address - (dials[3] ? 1 : 0);
+    const digits = value.toString(dials[1] ? 16 : 10).toUpperCase().padStart(Number(dials[2]), '0');
+    return value >= 0 && digits.length === Number(dials[2]) ? digits : null;
+  }
+  const [, prefix, zeros] = text.match(/^display (.*?)(0+)$/);
+  return `${prefix}${String(address).padStart(zeros.length, '0')}`;
+}
+// What the list writes of a fixture's setting: its switches ON, its dials
+// ("dials 0 · 3 · 3") or its display's text; null where it cannot be set.
+export function settingShownByModel(text, address) {
+  if (!/^(dials|display) /.test(text)) return switchesByModel(text, address)?.on.map((s) => `S${s}`).join(' ') ?? null;
+  const shown = shownByModel(text, address);
+  return shown === null ? null : text.startsWith('dials') ? `dials ${[...shown].join(' · ')}` : shown;
+}

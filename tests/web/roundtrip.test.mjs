@@ -1,7 +1,7 @@
 // Any rig the page can hold goes out as CSV and as a link and comes back the
 // same: its fixtures with their types, places and channels, its ticks and
-// its switch banks, and every fixture's switches as a model of its bank
-// reads them. Rigs made by fast-check, held against the model they came
+// its types' settings (switch banks, dials, displays), and every fixture's
+// switches, dials or display as a model of its setting reads them. Rigs made by fast-check, held against the model they came
 // from, in each engine. And the rules' memory: a rig that makes it grow is
 // read, kept and opened again after a reload.
 import { after, before, describe, test } from 'node:test';
@@ -9,13 +9,14 @@ import assert from 'node:assert/strict';
 import fc from 'fast-check';
 import { ENGINES } from './engines.mjs';
 import { openSite } from './site.mjs';
-import { switchesByModel } from './bankmodel.mjs';
+import { settingShownByModel } from './bankmodel.mjs';
 import { catchDownloads, openFile, openRig, paste, rigShown, settled, sharedLink, takeDownload, tapTool } from './rigpage.mjs';
 
 // Types whose names end in a number, as "Mac 250" and "Mac 700": a CSV
 // without its types once took both for one type "Mac".
 const TYPES = ['Mac 250', 'Mac 700', 'Par', 'Dim 4'];
-const BANKS = ['S1-S10', 'S1-S9 ON down', 'S1-S10 address-1', 'S1-S10 reversed', 'S4-S10 reversed address-1 step 4', 'S2-S9 ON down'];
+const BANKS = ['S1-S10', 'S1-S9 ON down', 'S1-S10 address-1', 'S1-S10 reversed', 'S4-S10 reversed address-1 step 4', 'S2-S9 ON down',
+  'dials 3', 'dials 3 address-1', 'dials hex 2', 'dials hex 2 address-1', 'dials hex 3', 'display 000', 'display A000', 'display d0000', 'display d.000'];
 // Texts of every kind a patch brings: separators, quotes, formulas, line
 // breaks, blanks around them, letters of any script.
 const text = fc.array(fc.constantFrom('a', 'Z', '7', ' ', ',', ';', '"', "'", '=', '+', '-', '@', '\t', '\n', 'ü', 'Ω', '中', '·'),
@@ -43,21 +44,21 @@ const field = (value) => `"${String(value).replace(/^(?='*[=+\-@\t\r])/, "'").re
 function csvOf({ fixtures, banks }) {
   const rows = fixtures.map((f) => [f.id, f.name, f.type, f.at?.universe ?? '', f.at?.address ?? '', f.channels || '',
     f.position ?? '', f.unit ?? '', f.x ?? '', banks[TYPES.indexOf(f.type)], '', f.at && f.set ? 'yes' : ''].map(field).join(','));
-  return `ID,Name,Type,Universe,Address,Channels,Position,Unit Number,X,Switch bank,Switches ON,Set\r\n${rows.join('\r\n')}\r\n`;
+  return `ID,Name,Type,Universe,Address,Channels,Position,Unit Number,X,Setting,Set to,Set\r\n${rows.join('\r\n')}\r\n`;
 }
 // Each fixture as the model says the page must hold it, in an order of
 // their own (a rig handed on lists its fixtures in its order), with the
-// bank of its type and its switches.
+// setting of its type and what it is set to.
 function expected({ fixtures, banks }) {
   return fixtures.map((f) => {
     const bank = banks[TYPES.indexOf(f.type)];
-    const switches = f.at ? switchesByModel(bank, f.at.address)?.on.map((s) => `S${s}`).join(' ') ?? null : null;
+    const switches = f.at ? settingShownByModel(bank, f.at.address) : null;
     return JSON.stringify([f.id, f.name, f.type, f.at?.universe ?? 0, f.at?.address ?? 0, f.channels, f.position ?? null,
       f.unit ?? null, f.x ?? null, bank, Boolean(f.at && f.set), switches]);
   }).sort();
 }
 // The same of the rig the page holds: what its store keeps, and the
-// switches its list shows.
+// setting its list shows (out of sight, beside its drawing).
 async function held(page) {
   const { fixtures, ticks, banks, switches } = await page.evaluate(async () => {
     const db = await new Promise((resolve, reject) => {
@@ -75,7 +76,7 @@ async function held(page) {
     const bankFlags = await get('banks', 'getAll');
     db.close();
     const rows = [...document.querySelectorAll('#RigTable tbody tr')]
-      .map((tr) => [Number(tr.dataset.fixture), tr.cells[5].querySelector('svg') ? tr.cells[5].textContent : null]);
+      .map((tr) => [Number(tr.dataset.fixture), tr.cells[5].querySelector('svg') ? tr.cells[5].querySelector('.unseen').textContent : null]);
     return {
       fixtures: rig.fixtures,
       // What the crew's log on the device says, as the list shows it.
@@ -112,9 +113,9 @@ for (const engine of ENGINES) {
     });
     after(async () => site?.stop());
 
-    test('any rig goes out as CSV and as a link, and comes back the same, switches included', async () => {
-      // Each bank's flags by the page's own reading of its text, once.
-      await paste(page, `ID,Name,Type,Address,Switch bank\r\n${BANKS.map((bank, i) => `${i},B,Bank ${i},${i + 1},"${bank}"`).join('\r\n')}\r\n`);
+    test('any rig goes out as CSV and as a link, and comes back the same, settings included', async () => {
+      // Each setting's flags by the page's own reading of its text, once.
+      await paste(page, `ID,Name,Type,Address,Setting\r\n${BANKS.map((bank, i) => `${i},B,Bank ${i},${i + 1},"${bank}"`).join('\r\n')}\r\n`);
       const byFlags = new Map();
       const { fixtures: banked, flags: bankFlags } = await held(page);
       banked.forEach((f, i) => byFlags.set(bankFlags.get(f.type), BANKS[i]));

@@ -14,16 +14,19 @@ const csvField = (value) => {
 };
 
 // The rig as a spreadsheet reads it, in the order given, one fixture a row,
-// and as the rig reads it back: types, banks, ticks and where each hangs.
-// A byte order mark first, so that Excel takes it as UTF-8.
-// rows: [{ fixture, bank (as text), on (switches ON, or null where the
-// bank cannot set the address), set }]
+// and as the rig reads it back: types, settings, ticks and where each
+// hangs. A byte order mark first, so that Excel takes it as UTF-8.
+// rows: [{ fixture, bank (its type's setting as text), setting (as view.js
+// gives it: null where it cannot take the address), set }]
 const CANNOT_SET = 'cannot be set';
+// What the fixture is set to: its switches ON ("S1 S3"), its dials' digits
+// ("0 3 3") or its display's text ("A033").
+const setTo = ({ on, shown, bank }) => (on ? on.map((s) => `S${s}`).join(' ') : bank.kind === 'dials' ? [...shown].join(' ') : shown);
 export function rigCsv(rows) {
-  const lines = [['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Switch bank', 'Switches ON', 'Set']];
-  for (const { fixture, bank, on, set } of rows) {
+  const lines = [['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Setting', 'Set to', 'Set']];
+  for (const { fixture, bank, setting, set } of rows) {
     const patched = fixture.address > 0;
-    const switches = !patched ? '' : on === null ? CANNOT_SET : on.map((s) => `S${s}`).join(' ');
+    const switches = !patched ? '' : setting === null ? CANNOT_SET : setTo(setting);
     lines.push([fixture.id, fixture.name, fixture.type, patched ? fixture.universe : '', patched ? fixture.address : '',
       fixture.channels || '', fixture.position ?? '', fixture.unit ?? '', fixture.x ?? '', bank, switches,
       set ? 'yes' : '']);

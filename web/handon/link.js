@@ -2,6 +2,7 @@
 // no browser sends to a server): its layouts, and the fragment's bytes
 // (zlib, base64url), for the rig's link and the crew's ticks link alike.
 import { LIMITS } from '../readers/error.js';
+import { MOST_SETTING } from '../rig/merge.js';
 
 // The link's layout: 2 is 1 with the rig's own ID last, which the crew's
 // phones share so that their ticks merge; 3 is 2 with the language it was
@@ -84,13 +85,13 @@ const MOST_TIME = 2 ** 40;
 function isCrew(crew, rows, types) {
   if (!Array.isArray(crew) || crew.length !== 3) return false;
   const [since, changes, typeChanges] = crew;
-  const isAt = (at) => at.length === 0 || at.length === 3 && isInteger(at[2], 0, 2 ** 22 - 1)
+  const isAt = (at) => at.length === 0 || at.length === 3 && isInteger(at[2], 0, MOST_SETTING)
     && (at[0] === 0 && at[1] === 0 || isInteger(at[0], 1, 65535) && isInteger(at[1], 1, 512));
   return isInteger(since, 0, MOST_TIME) && Array.isArray(changes) && Array.isArray(typeChanges)
     && changes.every((c) => Array.isArray(c) && isInteger(c[0], 0, rows - 1) && isInteger(c[1], 0, MOST_TIME) && isAt(c.slice(2)))
     && new Set(changes.map((c) => c[0])).size === changes.length
     && typeChanges.every((c) => Array.isArray(c) && c.length === 4 && isInteger(c[0], 0, types - 1)
-      && (c[1] === 0 && isInteger(c[2], 0, 2 ** 22 - 1) || c[1] === 1 && isInteger(c[2], 1, 512)) && isInteger(c[3], 0, MOST_TIME))
+      && (c[1] === 0 && isInteger(c[2], 0, MOST_SETTING) || c[1] === 1 && isInteger(c[2], 1, 512)) && isInteger(c[3], 0, MOST_TIME))
     && new Set(typeChanges.map((c) => `${c[0]} ${c[1]}`)).size === typeChanges.length;
 }
 
@@ -114,7 +115,7 @@ function unpackRig(text) {
   const rows = format === FORMAT ? rowsOf(fixtures, placed) : fixtures;
   const valid = [1, 2, 3, 4, FORMAT].includes(format) && (packed.length === 6 || placed && (byPosition === 0 || byPosition === 1)) && isText(name)
     && Array.isArray(types) && types.every(isText) && new Set(types).size === types.length
-    && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, 2 ** 22 - 1))
+    && Array.isArray(flags) && flags.length === types.length && flags.every((f) => isInteger(f, 0, MOST_SETTING))
     && Array.isArray(rows) && rows.length >= 1 && rows.length <= LIMITS.fixtures
     && rows.every((row) => Array.isArray(row) && row.length === (placed ? 9 : 6) && isText(row[0]) && isText(row[1])
       && (!placed || isText(row[6]) && isText(row[7]) && (row[8] === null || Number.isFinite(row[8])))

@@ -1,10 +1,11 @@
 // The switch sheet: what printing gives from the rig. Page by page, each
 // with the rig's name, the date and "page n of m", one row per fixture with
 // its switches drawn as the calculator's grid reads (ON filled; the ON row
-// below where the bank's ON is down), a box to tick by pen, and the rig's
+// below where the bank's ON is down), or its dials or display as they show, a box to tick by pen, and the rig's
 // problems at the end. The pages are made here, not by the browser, so
 // every page knows their number and no fixture is cut in two.
 import { HAND_ON_TEXTS } from './texts.js';
+import { drawShown } from '../rig/setting.js';
 
 await new Promise((resolve, reject) => {
   const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('sheet.css', import.meta.url) });
@@ -61,7 +62,7 @@ function svg(tag, attributes, text) {
 // Ten switches in a row, each a slot with its ON half filled where it is ON;
 // numbered below. A switch outside the bank's run of address switches is a
 // function switch, drawn dashed and marked F.
-function drawSwitches(on, bank) {
+export function drawSwitches(on, bank) {
   const drawing = svg('svg', { viewBox: '0 0 50 10', class: 'switches' });
   for (let col = 0; col < SWITCH_COUNT; ++col) {
     const fn = col + 1 < bank.first || col + 1 > bank.last;
@@ -75,7 +76,7 @@ function drawSwitches(on, bank) {
 
 // rig: the view's rig as it prints it: { name, fixtures, order (patched
 // fixtures' indexes as listed), set (how many), isSet (by index), bankOf,
-// switchesOf, positionOf, problems (texts), notPatched (labels), texts (the
+// settingOf (as view.js gives it), positionOf, problems (texts), notPatched (labels), texts (the
 // rig's own) }; qr: the rig's link as QR codes ({ codes: their modules,
 // and for a sequence, numbered after the problems, title and captionOf(n)
 // }), or null; qrSvg draws them.
@@ -113,13 +114,13 @@ export function buildSheet(rig, link, qrSvg) {
     const fixture = rig.fixtures[i];
     const named = [fixture.name, rig.positionOf(fixture)].filter(Boolean).join(' · ');
     const bank = rig.bankOf(fixture);
-    const on = rig.switchesOf(fixture);
+    const setting = rig.settingOf(fixture);
     return make('tr', {},
       make('td', {}, fixture.id), make('td', { className: 'name' }, named),
       make('td', {}, String(fixture.universe)), make('td', {}, String(fixture.address)),
       make('td', {}, fixture.channels ? `${fixture.address}–${fixture.address + fixture.channels - 1}` : '?'),
       make('td', { className: 'bank' }, own.bankOf(bank)),
-      make('td', {}, on ? drawSwitches(on, bank) : texts.cannotSet),
+      make('td', {}, !setting ? texts.cannotSet : setting.on ? drawSwitches(setting.on, bank) : drawShown(setting)),
       // Ticked already where it is set: the sheet shows the rig as it stands.
       make('td', {}, make('span', { className: 'box' }, rig.isSet(i) ? '✓' : '')));
   });

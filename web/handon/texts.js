@@ -1,15 +1,18 @@
 // The texts of handing the rig on, in the page's three languages.
-// A bank in short: its run (10, 9 + F, or S4–S10), then what it does
-// otherwise, and where ON is.
-const bankOf = (up, down, reversed, step) => (bank) => [
-  bank.first === 1 && bank.last === 10 ? '10' : bank.first === 1 && bank.last === 9 ? '9 + F' : `S${bank.first}–S${bank.last}`,
-  bank.reversed && reversed, bank.lessOne && '−1', bank.step > 1 && `${step} ${bank.step}`, bank.onDown ? down : up,
-].filter(Boolean).join(' · ');
+// A setting in short. A bank: its run (10, 9 + F, or S4–S10), then what it
+// does otherwise, and where ON is; dials: how many, hexadecimal, − 1; a
+// display: the word.
+const bankOf = (up, down, reversed, step, [dials, hex, display]) => (bank) => (bank.kind === 'display' ? display : [
+  ...(bank.kind === 'dials' ? [`${bank.count} ${dials}`, bank.hex && hex]
+    : [bank.first === 1 && bank.last === 10 ? '10' : bank.first === 1 && bank.last === 9 ? '9 + F' : `S${bank.first}–S${bank.last}`,
+      bank.reversed && reversed]),
+  bank.lessOne && '−1', bank.step > 1 && `${step} ${bank.step}`, bank.kind === 'switches' && (bank.onDown ? down : up),
+].filter(Boolean).join(' · '));
 export const HAND_ON_TEXTS = {
   en: {
-    bank: 'Switch bank',
-    switches: 'Switches',
-    bankOf: bankOf('ON up', 'ON down', 'reversed', 'step'),
+    bank: 'Setting',
+    switches: 'Set to',
+    bankOf: bankOf('ON up', 'ON down', 'reversed', 'step', ['dials', 'hex', 'display']),
     pageOf: (n, m) => `Page ${n} of ${m}`,
     shareTitle: 'Link for the crew',
     ticksTitle: 'Ticks for the crew',
@@ -23,9 +26,9 @@ export const HAND_ON_TEXTS = {
     linkAsk: (count, set, linked) => `This device already has a rig of ${count} fixtures (${set} set). Update it with the link’s rig of ${linked} fixtures, keeping this device’s ticks, or replace it?`,
   },
   de: {
-    bank: 'Schalterbank',
-    switches: 'Schalter',
-    bankOf: bankOf('ON oben', 'ON unten', 'umgekehrt', 'Schritt'),
+    bank: 'Einstellung',
+    switches: 'Einstellen',
+    bankOf: bankOf('ON oben', 'ON unten', 'umgekehrt', 'Schritt', ['Drehschalter', 'hex', 'Display']),
     pageOf: (n, m) => `Seite ${n} von ${m}`,
     shareTitle: 'Link für die Crew',
     ticksTitle: 'Häkchen für die Crew',
@@ -39,9 +42,9 @@ export const HAND_ON_TEXTS = {
     linkAsk: (count, set, linked) => `Auf diesem Gerät ist schon ein Rig mit ${count} Geräten (${set} gesetzt). Mit dem Rig des Links (${linked} Geräte) aktualisieren und die Häkchen dieses Geräts behalten, oder ersetzen?`,
   },
   fr: {
-    bank: 'Bloc',
-    switches: 'Interrupteurs',
-    bankOf: bankOf('ON en haut', 'ON en bas', 'inversé', 'pas'),
+    bank: 'Réglage',
+    switches: 'À régler',
+    bankOf: bankOf('ON en haut', 'ON en bas', 'inversé', 'pas', ['roues', 'hex', 'afficheur']),
     pageOf: (n, m) => `Page ${n} sur ${m}`,
     shareTitle: 'Lien pour l’équipe',
     ticksTitle: 'Coches pour l’équipe',

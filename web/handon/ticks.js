@@ -4,13 +4,12 @@
 //   packTicks({ rig, log, clock }) -> bytes
 //   unpackTicks(bytes) -> { rig, clock, entries: [[key, change]] }, or for
 //   the layout before { rig, hashes }, which legacyEntries turns into entries.
-import { BANK, COUNT, FIXTURE, fnv1a } from '../rig/merge.js';
+import { BANK, COUNT, FIXTURE, MOST_SETTING, fnv1a } from '../rig/merge.js';
 
 export class TicksError extends Error {}
 
 const FORMAT = 2;
 const RIG_BYTES = 6; // the rig's own ID, as the rig's link carries it
-const MAX_FLAGS = 2 ** 22 - 1;
 const utf8 = new TextEncoder();
 const fromUtf8 = new TextDecoder('utf-8', { fatal: true });
 
@@ -136,7 +135,7 @@ export function unpackTicks(bytes) {
       identity = text((kind - 1) / 2);
     }
     const patched = universe >= 1 && universe <= 65535 && address >= 1;
-    if (!(patched || universe === 0 && address === 0) || flags > MAX_FLAGS) throw new TicksError();
+    if (!(patched || universe === 0 && address === 0) || flags > MOST_SETTING) throw new TicksError();
     entries.push([FIXTURE + identity, { set: step % 2 === 1, time: base + Math.floor(step / 2), at: [universe, address, flags] }]);
   }
   const types = number();
@@ -147,7 +146,7 @@ export function unpackTicks(bytes) {
     const type = text(number());
     const setting = number();
     const time = base + number();
-    if (kind === 0 && setting > MAX_FLAGS || kind === 1 && !(setting >= 1 && setting <= 512)) throw new TicksError();
+    if (kind === 0 && setting > MOST_SETTING || kind === 1 && !(setting >= 1 && setting <= 512)) throw new TicksError();
     entries.push(kind === 0 ? [BANK + type, { flags: setting, time }] : [COUNT + type, { channels: setting, time }]);
   }
   if (!read.done() || entries.some(([, entry]) => !Number.isSafeInteger(entry.time))) throw new TicksError();

@@ -26,16 +26,18 @@ const COLUMNS = {
   position: ['position', 'pipe', 'truss', 'layer', 'standort', 'emplacement'],
   unit: ['unitnumber', 'unit'],
   x: ['x'],
-  bank: ['switchbank', 'schalterbank', 'bank', 'bloc', 'blocdinterrupteurs'],
+  bank: ['setting', 'addresssetting', 'einstellung', 'adresseinstellung', 'réglage', 'reglage', 'switchbank', 'schalterbank', 'bank', 'bloc',
+    'blocdinterrupteurs'],
   set: ['set', 'gesetzt', 'réglé', 'regle'],
 };
 const YES = ['yes', 'ja', 'oui', 'x', '1', 'true'];
 
 // In NFC: a header typed on a Mac may come decomposed ("Kana\u0308le").
 const key = (header) => header.normalize('NFC').toLowerCase().replace(/[^\p{L}]/gu, '');
-// The rig's own CSV, known by the column only it writes, puts an apostrophe
-// before any field a spreadsheet would run as a formula: read without it.
-const OWN_CSV = 'switcheson';
+// The rig's own CSV, known by the column only it writes (and wrote before
+// dials and displays), puts an apostrophe before any field a spreadsheet
+// would run as a formula: read without it.
+const OWN_CSV = ['setto', 'switcheson'];
 const unguard = (field) => (field.startsWith("'") && FORMULA_START.test(field) ? field.slice(1) : field);
 
 // The separator of the header line: whichever of tab, semicolon and comma
@@ -106,7 +108,7 @@ export function readCsv(text, file) {
     if (fields.every((field) => field.trim() === '')) continue;
     if (!columns) {
       const keys = fields.map(key);
-      own = keys.includes(OWN_CSV);
+      own = OWN_CSV.some((column) => keys.includes(column));
       const taken = new Set();
       columns = Object.fromEntries(Object.entries(COLUMNS).map(([name, names]) => {
         const index = names.map((header) => keys.indexOf(header)).find((at) => at >= 0 && !taken.has(at)) ?? -1;

@@ -1,13 +1,14 @@
-// The rig's list: one row a fixture in the rig's order, its switches drawn
-// small, a tick, its problems and where it moved from noted; a search by
+// The rig's list: one row a fixture in the rig's order, its setting drawn
+// small (switches, dials or a display), a tick, its problems and where it moved from noted; a search by
 // ID, name, type or position; the order chosen where the patch gives
 // positions. Rows are built a hundred at a time as they come near.
-//   makeList(rig) -> { view, render(), tickShown(i, set), clearSearch() }
+//   makeList(rig) -> { view, render(), tickShown(i, set), clearSearch(), searched() }
 // rig: what the view knows of the rig: current() (null for none),
-// fixtures(), order(), ticks(), notes(), core, flagsOf, switchesOf, label,
+// fixtures(), order(), ticks(), notes(), settingOf, label,
 // positionOf, typeShown, lastChannel, texts(), tick(i, set), setOrder(by).
 import { Dispatch } from '../calculator/forms.js';
 import { labelled, make } from './dom.js';
+import { drawShown } from './setting.js';
 
 const ROWS_AT_ONCE = 100; // rows built at a time; more as the list is scrolled
 const SWITCH_COUNT = 10;
@@ -39,7 +40,7 @@ function drawSwitches(on, bank) {
 
 export function makeList(rig) {
   // Universe, address and set read upright only where there is room.
-  const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'switchesOn', 'set', 'position']
+  const headRow = make('tr', {}, ...['id', 'name', 'universe', 'address', 'channels', 'setting', 'set', 'position']
     .map((key) => make('th', { scope: 'col', className: { channels: 'wide', position: 'wide', universe: 'narrow', address: 'narrow', set: 'narrow' }[key] ?? '' },
       make('span', { dataset: { text: key } }))));
   const sortSelect = make('select', { id: 'RigOrder' },
@@ -85,7 +86,7 @@ export function makeList(rig) {
     for (; shownRows < until; ++shownRows) {
       const i = listed[shownRows];
       const fixture = fixtures[i];
-      const on = rig.switchesOf(fixture);
+      const setting = rig.settingOf(fixture);
       const tick = make('input', { type: 'checkbox', checked: ticks.has(i), dataset: { fixture: i } });
       tick.setAttribute('aria-label', `${texts.set}: ${rig.label(i)}`);
       const last = rig.lastChannel(fixture);
@@ -99,14 +100,16 @@ export function makeList(rig) {
       const moved = rig.movedFrom(i);
       if (moved) name.append(make('span', { className: 'moved' }, texts.movedFrom(moved)));
       for (const kind of notes.get(i) ?? []) name.append(make('span', { className: 'problem' }, texts.note[kind]));
-      // The switches drawn as the walk draws them, an image named by their
-      // text ("S1 S3 S10"), which the cell also holds out of sight.
+      // The setting drawn as the walk draws it, an image named by its text
+      // ("S1 S3 S10", "dials 0, 3, 3"), which the cell also holds out of
+      // sight ("dials 0 · 3 · 3").
       const switches = make('td', { className: 'drawn' });
-      if (on) {
-        const text = on.map((s) => `S${s}`).join(' ');
-        const drawing = drawSwitches(on, rig.core.readBank(rig.flagsOf(fixture)));
+      if (setting) {
+        const { on, bank } = setting;
+        const text = on ? on.map((s) => `S${s}`).join(' ') : texts.shownSaid(setting);
+        const drawing = on ? drawSwitches(on, bank) : drawShown(setting);
         drawing.setAttribute('role', 'img');
-        drawing.setAttribute('aria-label', text || texts.switchesSaid([]));
+        drawing.setAttribute('aria-label', on ? text || texts.switchesSaid([]) : texts.shownSaid(setting, true));
         const hidden = make('span', { className: 'unseen' }, text);
         hidden.setAttribute('aria-hidden', 'true');
         switches.append(drawing, hidden);
@@ -155,6 +158,10 @@ export function makeList(rig) {
     // A search was for the rig before.
     clearSearch() {
       search.value = '';
+    },
+    // The fixtures the search finds, null where there is none.
+    searched() {
+      return search.value.trim() ? listed : null;
     },
   };
 }

@@ -18,6 +18,8 @@
 
 export const FIXTURE = 'f\n';
 export const BANK = 'b\n';
+// A type's setting is a number below this (the rig's rules say which are settings).
+export const MOST_SETTING = 2 ** 24 - 1;
 export const COUNT = 'c\n';
 
 // A fixture by its ID; where it has none, by its name and type; where

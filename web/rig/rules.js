@@ -1,6 +1,7 @@
 // The rig's rules, compiled from the same C++ as every view of a rig:
-//   LoadRigRules(fetch(url)) -> { readAddress, switchesOn, findProblems, place,
+//   LoadRigRules(fetch(url)) -> { readAddress, switchesOn, shown, findProblems, place,
 //                                bankFault, bankFlags, readBank, bankText, readBankText }
+// A type's setting is one number, "flags": a switch bank's, dials' or a display's.
 const utf8 = new TextEncoder();
 const fromUtf8 = new TextDecoder();
 
@@ -44,7 +45,13 @@ export async function LoadRigRules(source) {
       for (let bit = 0; bit < 10; ++bit) if (on & (1 << bit)) switches.push(bit + 1);
       return switches;
     },
-    // The kind of problem a bank has with an address (3 past its end, 6 off
+    // What dials ("033") or a display ("A033") show for the address, or
+    // null where they cannot show it or the setting is a bank.
+    shown(address, flags) {
+      const length = core.shownSetting(address, flags);
+      return length < 0 ? null : fromUtf8.decode(new Uint8Array(core.memory.buffer, core.textData(), length));
+    },
+    // The kind of problem a setting has with an address (3 past its end, 6 off
     // its steps), or 0 where it can set it.
     bankFault: (address, flags) => core.bankFault(address, flags),
     // A switch bank's number from its settings, or null where they make none.
@@ -52,14 +59,27 @@ export async function LoadRigRules(source) {
       const flags = core.bankFlags(first, last, reversed, lessOne, step, onDown);
       return flags < 0 ? null : flags;
     },
-    // { first, last, reversed, lessOne, step, onDown, largest }, or null
-    // where the number is no bank.
+    // { kind: 'switches', first, last, reversed, lessOne, step, onDown, largest },
+    // { kind: 'dials', count, hex, lessOne, largest }, { kind: 'display',
+    // prefix ('', 'A', 'd' or 'd.'), digits }, or null where the number is none.
     readBank(flags) {
-      if (!Number.isInteger(flags) || !core.readBank(flags)) return null;
-      const [first, last, reversed, lessOne, step, onDown, largest] = out(7);
-      return { first, last, reversed: !!reversed, lessOne: !!lessOne, step, onDown: !!onDown, largest };
+      const kind = Number.isInteger(flags) ? core.readBank(flags) : 0;
+      if (kind === 1) {
+        const [first, last, reversed, lessOne, step, onDown, largest] = out(7);
+        return { kind: 'switches', first, last, reversed: !!reversed, lessOne: !!lessOne, step, onDown: !!onDown, largest };
+      }
+      if (kind === 2) {
+        const [count, hex, lessOne, largest] = out(4);
+        return { kind: 'dials', count, hex: !!hex, lessOne: !!lessOne, largest };
+      }
+      if (kind === 3) {
+        const [prefix, digits] = out(2);
+        return { kind: 'display', prefix: ['', 'A', 'd', 'd.'][prefix], digits };
+      }
+      return null;
     },
-    // The bank as the CSV writes it ("S4-S10 reversed address-1 step 4"), and back (null: none).
+    // The setting as the CSV writes it ("S4-S10 reversed address-1 step 4",
+    // "dials hex 2", "display A000"), and back (null: none).
     bankText(flags) {
       const length = core.bankText(flags);
       const at = core.textData();

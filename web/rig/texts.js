@@ -25,6 +25,23 @@ const walkBank = (label, { reversed, lessOne, step, onDown }) => (bank, spoken =
   return named && `${label}${named}`;
 };
 
+// Dials by what sets them apart from three decimal ones, for the walk; a
+// display by nothing: its text says it.
+const walkSetting = (switches, label, { hex, lessOne }) => (bank, spoken = false) => {
+  if (bank.kind === 'switches') return switches(bank, spoken);
+  const named = bank.kind === 'dials' ? [bank.hex && hex, bank.lessOne && lessOne].filter(Boolean).join(', ') : '';
+  return named && `${label}${named}`;
+};
+// What dials or a display show, as the list and the walk write them
+// ("dials 0 · 3 · 3", "A033") and as they are said ("dials 0, 3, 3",
+// "display A033").
+const shownSaid = (dials, display) => ({ bank, shown }, spoken = false) =>
+  (bank.kind === 'dials' ? `${dials} ${[...shown].join(spoken ? ', ' : ' · ')}` : spoken ? `${display} ${shown}` : shown);
+// A type's setting as the list of settings offers it.
+const presetOf = ({ dials, hexDials, lessOne, display }) => (bank) => (bank.kind === 'dials'
+  ? `${bank.count} ${bank.hex ? hexDials : dials}${bank.lessOne ? `, ${lessOne}` : ''}`
+  : `${display} ${bank.prefix}${'1'.padStart(bank.digits, '0')}`);
+
 // Line numbers, the first five.
 const listed = (lines) => `${lines.slice(0, 5).join(', ')}${lines.length > 5 ? ' …' : ''}`;
 
@@ -58,7 +75,22 @@ export const TEXTS = {
     universe: 'Universe',
     address: 'Address',
     unit: 'Unit',
-    walkBank: walkBank('Switch bank: ', { reversed: 'reversed', lessOne: 'address − 1', step: (n) => `step ${n}`, onDown: 'ON down' }),
+    walkBank: walkSetting(walkBank('Switch bank: ', { reversed: 'reversed', lessOne: 'address − 1', step: (n) => `step ${n}`, onDown: 'ON down' }),
+      'Dials: ', { hex: 'hexadecimal', lessOne: 'address − 1' }),
+    setting: 'Setting',
+    settings: 'Address settings',
+    kindSwitches: 'DIP switches',
+    kindDials: 'Rotary dials',
+    kindDisplay: 'Display',
+    preset: presetOf({ dials: 'dials (0–9)', hexDials: 'hexadecimal dials (0–F)', lessOne: 'address − 1', display: 'Display' }),
+    shownSaid: shownSaid('dials', 'display'),
+    findBySetting: 'Find by setting',
+    findDials: 'Dials',
+    findDisplay: 'Display',
+    dialsTyped: 'Digits on the dials, highest first',
+    displayTyped: 'Text on the display',
+    noneShown: 'No fixture of the rig shows this.',
+    printLabels: 'Print labels',
     fromAddress: 'From address',
     gap: 'Gap',
     add: 'Add',
@@ -129,7 +161,7 @@ export const TEXTS = {
     },
     updated: ({ unchanged, moved, removed, added }) => `Updated: ${unchanged} unchanged, ${moved} moved, ${removed} removed, ${added} added.`,
     movedFrom: (at) => (at.bank ? 'bank changed' : at.address ? `moved from ${place(at)}` : 'newly patched'),
-    bankLost: (was, now) => `The switch bank of ${was} could not be carried to ${now}: ${now} has the plain bank; set it under Switch banks.`,
+    bankLost: (was, now) => `The switch bank of ${was} could not be carried to ${now}: ${now} has the plain bank; set it under Address settings.`,
     bankUnset: (type, count) => `The switch bank of ${type} changes the switches of ${fixtures(count)}: ${count === 1 ? 'it is' : 'they are'} no longer set.`,
     bankLearned: (type) => `${type} has another phone's switch bank now, as the crew set it last.`,
     fixturesNamed: (names) => (names.length ? `Changed: ${named(names)}.` : ''),
@@ -159,7 +191,7 @@ export const TEXTS = {
     problem: {
       1: (a, b, u) => `${a} and ${b} share channels in universe ${u}`,
       2: (a, last) => `${a} runs past channel 512 (to ${last})`,
-      3: (a, address) => `The switches of ${a} cannot set address ${address}`,
+      3: (a, address, kind) => `The ${kind === 'dials' ? 'dials' : 'switches'} of ${a} cannot set address ${address}`,
       4: (a, b) => `${a} has the same ID as ${b}`,
       5: (a) => `${a}: channel count not known`,
       6: (a, address, step) => `${a}: address ${address} is not the start of a step of ${step} channels`,
@@ -180,7 +212,7 @@ export const TEXTS = {
       bankConflict: 'Fixtures of one type with different switch banks: give each bank a type of its own',
       gdtf: 'This is a GDTF fixture type, not a rig',
       spreadsheet: 'This is a spreadsheet: save it as CSV',
-      badBank: 'A switch bank that is not one',
+      badBank: 'An address setting that is not one',
       badRecord: 'A line that is no record of the patch',
       badId: 'An ID that is not a number',
       noType: 'A fixture without its fixture type',
@@ -206,7 +238,22 @@ export const TEXTS = {
     universe: 'Universum',
     address: 'Adresse',
     unit: 'Einheit',
-    walkBank: walkBank('Schalterbank: ', { reversed: 'umgekehrt', lessOne: 'Adresse − 1', step: (n) => `Schritt ${n}`, onDown: 'ON unten' }),
+    walkBank: walkSetting(walkBank('Schalterbank: ', { reversed: 'umgekehrt', lessOne: 'Adresse − 1', step: (n) => `Schritt ${n}`, onDown: 'ON unten' }),
+      'Drehschalter: ', { hex: 'hexadezimal', lessOne: 'Adresse − 1' }),
+    setting: 'Einstellung',
+    settings: 'Adresseinstellung',
+    kindSwitches: 'DIP-Schalter',
+    kindDials: 'Drehschalter',
+    kindDisplay: 'Display',
+    preset: presetOf({ dials: 'Drehschalter (0–9)', hexDials: 'hexadezimale Drehschalter (0–F)', lessOne: 'Adresse − 1', display: 'Display' }),
+    shownSaid: shownSaid('Drehschalter', 'Display'),
+    findBySetting: 'Nach Einstellung suchen',
+    findDials: 'Drehschalter',
+    findDisplay: 'Display',
+    dialsTyped: 'Ziffern der Drehschalter, die höchste zuerst',
+    displayTyped: 'Text im Display',
+    noneShown: 'Kein Gerät des Rigs zeigt das.',
+    printLabels: 'Etiketten drucken',
     fromAddress: 'Ab Adresse',
     gap: 'Abstand',
     add: 'Hinzufügen',
@@ -276,7 +323,7 @@ export const TEXTS = {
     },
     updated: ({ unchanged, moved, removed, added }) => `Aktualisiert: ${unchanged} unverändert, ${moved} verschoben, ${removed} entfernt, ${added} hinzugefügt.`,
     movedFrom: (at) => (at.bank ? 'Schalterbank geändert' : at.address ? `verschoben von ${place(at)}` : 'neu gepatcht'),
-    bankLost: (was, now) => `Die Schalterbank von ${was} ließ sich nicht auf ${now} übertragen: ${now} hat die einfache Bank; unter Schalterbänke einstellen.`,
+    bankLost: (was, now) => `Die Schalterbank von ${was} ließ sich nicht auf ${now} übertragen: ${now} hat die einfache Bank; unter Adresseinstellung einstellen.`,
     bankUnset: (type, count) => `Die Schalterbank von ${type} ändert die Schalter von ${geraete(count)}: nicht mehr gesetzt.`,
     bankLearned: (type) => `${type} hat jetzt die Schalterbank eines anderen Telefons, wie die Crew sie zuletzt eingestellt hat.`,
     fixturesNamed: (names) => (names.length ? `Geändert: ${named(names)}.` : ''),
@@ -306,7 +353,7 @@ export const TEXTS = {
     problem: {
       1: (a, b, u) => `${a} und ${b} teilen sich Kanäle in Universum ${u}`,
       2: (a, last) => `${a} reicht über Kanal 512 hinaus (bis ${last})`,
-      3: (a, address) => `Die Schalter von ${a} können Adresse ${address} nicht einstellen`,
+      3: (a, address, kind) => `Die ${kind === 'dials' ? 'Drehschalter' : 'Schalter'} von ${a} können Adresse ${address} nicht einstellen`,
       4: (a, b) => `${a} hat dieselbe ID wie ${b}`,
       5: (a) => `${a}: Kanalzahl unbekannt`,
       6: (a, address, step) => `${a}: Adresse ${address} ist kein Anfang eines Schritts von ${step} Kanälen`,
@@ -327,7 +374,7 @@ export const TEXTS = {
       bankConflict: 'Geräte eines Typs mit verschiedenen Schalterbänken: jeder Bank einen eigenen Typ geben',
       gdtf: 'Das ist ein GDTF-Gerätetyp, kein Rig',
       spreadsheet: 'Das ist eine Tabelle: als CSV speichern',
-      badBank: 'Eine Schalterbank, die keine ist',
+      badBank: 'Eine Adresseinstellung, die keine ist',
       badRecord: 'Eine Zeile, die kein Eintrag des Patches ist',
       badId: 'Eine ID, die keine Zahl ist',
       noType: 'Ein Gerät ohne seinen Gerätetyp',
@@ -353,7 +400,22 @@ export const TEXTS = {
     universe: 'Univers',
     address: 'Adresse',
     unit: 'Unité',
-    walkBank: walkBank('Bloc : ', { reversed: 'inversé', lessOne: 'adresse − 1', step: (n) => `pas de ${n}`, onDown: 'ON en bas' }),
+    walkBank: walkSetting(walkBank('Bloc : ', { reversed: 'inversé', lessOne: 'adresse − 1', step: (n) => `pas de ${n}`, onDown: 'ON en bas' }),
+      'Roues codeuses : ', { hex: 'hexadécimales', lessOne: 'adresse − 1' }),
+    setting: 'Réglage',
+    settings: 'Réglages d’adresse',
+    kindSwitches: 'Interrupteurs DIP',
+    kindDials: 'Roues codeuses',
+    kindDisplay: 'Afficheur',
+    preset: presetOf({ dials: 'roues codeuses (0–9)', hexDials: 'roues codeuses hexadécimales (0–F)', lessOne: 'adresse − 1', display: 'Afficheur' }),
+    shownSaid: shownSaid('roues codeuses', 'afficheur'),
+    findBySetting: 'Chercher par réglage',
+    findDials: 'Roues codeuses',
+    findDisplay: 'Afficheur',
+    dialsTyped: 'Chiffres des roues codeuses, la plus haute d’abord',
+    displayTyped: 'Texte de l’afficheur',
+    noneShown: 'Aucun projecteur du parc n’affiche cela.',
+    printLabels: 'Imprimer des étiquettes',
     fromAddress: 'À partir de l’adresse',
     gap: 'Écart',
     add: 'Ajouter',
@@ -423,7 +485,7 @@ export const TEXTS = {
     },
     updated: ({ unchanged, moved, removed, added }) => `Mis à jour : ${frCount(unchanged, 'inchangé', 'inchangés')}, ${frCount(moved, 'déplacé', 'déplacés')}, ${frCount(removed, 'retiré', 'retirés')}, ${frCount(added, 'ajouté', 'ajoutés')}.`,
     movedFrom: (at) => (at.bank ? 'bloc changé' : at.address ? `déplacé depuis ${place(at)}` : 'nouvellement patché'),
-    bankLost: (was, now) => `Le bloc d’interrupteurs de ${was} n’a pas pu passer à ${now} : ${now} a le bloc simple ; réglez-le sous Blocs d’interrupteurs.`,
+    bankLost: (was, now) => `Le bloc d’interrupteurs de ${was} n’a pas pu passer à ${now} : ${now} a le bloc simple ; réglez-le sous Réglages d’adresse.`,
     bankUnset: (type, count) => `Le bloc d’interrupteurs de ${type} change les interrupteurs de ${projecteurs(count)} : ${count > 1 ? 'ils ne sont plus réglés' : 'il n’est plus réglé'}.`,
     bankLearned: (type) => `${type} a maintenant le bloc d’interrupteurs d’un autre téléphone, tel que l’équipe l’a réglé en dernier.`,
     fixturesNamed: (names) => (names.length ? `Modifiés : ${named(names)}.` : ''),
@@ -453,7 +515,7 @@ export const TEXTS = {
     problem: {
       1: (a, b, u) => `${a} et ${b} partagent des canaux dans l’univers ${u}`,
       2: (a, last) => `${a} dépasse le canal 512 (jusqu’à ${last})`,
-      3: (a, address) => `Les interrupteurs de ${a} ne peuvent pas régler l’adresse ${address}`,
+      3: (a, address, kind) => `Les ${kind === 'dials' ? 'roues codeuses' : 'interrupteurs'} de ${a} ne peuvent pas régler l’adresse ${address}`,
       4: (a, b) => `${a} a le même ID que ${b}`,
       5: (a) => `${a} : nombre de canaux inconnu`,
       6: (a, address, step) => `${a} : l’adresse ${address} n’est pas le début d’un pas de ${step} canaux`,
@@ -474,7 +536,7 @@ export const TEXTS = {
       bankConflict: 'Des projecteurs d’un même type avec des blocs différents : donnez à chaque bloc son propre type',
       gdtf: 'C’est un type de projecteur GDTF, pas un parc',
       spreadsheet: 'C’est un classeur : enregistrez-le en CSV',
-      badBank: 'Un bloc d’interrupteurs qui n’en est pas un',
+      badBank: 'Un réglage d’adresse qui n’en est pas un',
       badRecord: 'Une ligne qui n’est pas un enregistrement du patch',
       badId: 'Un ID qui n’est pas un nombre',
       noType: 'Un projecteur sans son type',

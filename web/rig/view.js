@@ -78,13 +78,14 @@ const addResult = addForm.querySelector('#AddResult');
 const summary = make('p', { id: 'RigSummary' });
 const nameInput = make('input', { id: 'RigName', autocomplete: 'off' });
 const printButton = make('button', { type: 'button', id: 'RigPrint', dataset: { text: 'printSheet' } });
+const labelsButton = make('button', { type: 'button', id: 'RigLabels', dataset: { text: 'printLabels' } });
 const csvButton = make('button', { type: 'button', id: 'RigCsv', dataset: { text: 'downloadCsv' } });
 const shareButton = make('button', { type: 'button', id: 'RigShare', dataset: { text: 'shareLink' } });
 const ticksButton = make('button', { type: 'button', id: 'RigShareTicks', dataset: { text: 'shareTicks' } });
 // Where a rig comes in and where it is handed on: a code read off another screen.
 const scanButtons = ['PatchScan', 'RigScan'].map((id) => make('button', { type: 'button', id, dataset: { text: 'scanCode' } }));
 const walkButton = make('button', { type: 'button', id: 'WalkOpen', dataset: { text: 'walk' } });
-const findButton = make('button', { type: 'button', id: 'FindOpen', dataset: { text: 'findBySwitches' } });
+const findButton = make('button', { type: 'button', id: 'FindOpen', dataset: { text: 'findBySetting' } });
 const problemList = make('ul');
 const problemRegion = make('section', { id: 'Problems' },
   make('h2', { id: 'ProblemsTitle', tabIndex: -1, dataset: { text: 'problems' } }), problemList);
@@ -110,7 +111,7 @@ const patchTools = make('div', { id: 'PatchTools', className: 'tools' },
     make('label', { htmlFor: 'PatchText', dataset: { text: 'paste' } }), pasteArea, readButton, scanButtons[0]),
   make('details', {}, make('summary', { dataset: { text: 'addByHand' } }), addForm));
 const handOnTools = make('div', { id: 'HandOnTools', className: 'tools' }, labelled('rigName', nameInput),
-  make('div', { className: 'hand-on' }, printButton, csvButton, shareButton, ticksButton, scanButtons[1]));
+  make('div', { className: 'hand-on' }, printButton, labelsButton, csvButton, shareButton, ticksButton, scanButtons[1]));
 const fold = (id, text, tools) => {
   const button = make('button', { type: 'button', id, dataset: { text } });
   button.setAttribute('aria-controls', tools.id);
@@ -126,7 +127,7 @@ let toolsShown = { patch: false, handOn: false }; // with a rig; without one bot
 // The parts, each told what it needs of the rig.
 const parts = {
   core, current: () => rig, fixtures: () => rig?.fixtures ?? [], order: () => order, ticks: () => ticks, notes: () => notes,
-  texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), switchesOf: (fixture) => switchesOf(fixture),
+  texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), settingOf: (fixture) => settingOf(fixture),
   lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf: (fixture) => placeOf(fixture),
   problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set), movedFrom: (i) => MovedFrom(i),
   announce: (text) => { announcer.textContent = text; },
@@ -180,13 +181,13 @@ function LanguageShown() {
   const lang = document.documentElement.lang;
   if (lang !== chosenLanguage && lang !== appliedLanguage && (chosenLanguage !== null || lang !== 'de')) KeepLanguage(lang);
 }
-// Find by switches, loaded when it is first opened.
+// Find by setting, loaded when it is first opened.
 let find = null;
 const findView = make('div');
 async function OpenFind() {
   if (!find) {
     const { makeFind } = await import('./find.js');
-    find = makeFind({ ...parts, bankOf: (fixture) => core.readBank(flagsOf(fixture)), openAt: (i) => { find.close(); walk.openAt(i); } });
+    find = makeFind({ ...parts, openAt: (i) => { find.close(); walk.openAt(i); } });
     findView.replaceWith(find.view);
     find.back.addEventListener('click', () => {
       list.hidden = false;
@@ -222,13 +223,16 @@ const banksOf = (changes) => new Map([...banks, ...[...changes].flatMap(([key, e
   (key.startsWith(merging.BANK) ? [[key.slice(merging.BANK.length), entry.flags]] : []))]);
 // Where a change is made: the place and the bank's flags.
 const atOf = (fixture) => [fixture.universe, fixture.address, flagsOf(fixture)];
-// Whether a change made at `at` left the fixture's switches as they are to
-// be now: the same place, and the same switches in the same bank.
+// Whether a change made at `at` left the fixture's setting as it is to be
+// now: the same place, and the same switches in the same bank, or the same
+// dials or display showing the same.
 function sameSetting([universe, address, flags], fixture, flagsNow = flagsOf(fixture)) {
   if (universe !== fixture.universe || address !== fixture.address) return false;
   if (flags === flagsNow) return true;
   const [was, now] = [core.readBank(flags), core.readBank(flagsNow)];
-  return !!was && !!now && was.first === now.first && was.last === now.last && was.onDown === now.onDown
+  if (!was || !now || was.kind !== now.kind) return false;
+  if (was.kind !== 'switches') return core.shown(address, flags) !== null && core.shown(address, flags) === core.shown(address, flagsNow);
+  return was.first === now.first && was.last === now.last && was.onDown === now.onDown
     && String(core.switchesOn(address, flags)) === String(core.switchesOn(address, flagsNow));
 }
 // Where a fixture not set was, as the rig says it: where it was set, if
@@ -242,7 +246,20 @@ function MovedFrom(i) {
   const fixture = rig.fixtures[i];
   return universe === fixture.universe && address === fixture.address ? { bank: true } : { universe, address };
 }
-const switchesOf = (fixture) => core.switchesOn(fixture.address, flagsOf(fixture));
+// How a fixture is set: { bank, on: the switches ON } on a switch bank,
+// { bank, shown: the dials' digits or the display's text } otherwise (bank:
+// its type's setting as the rules read it); null where its setting cannot
+// take its address.
+function settingOf(fixture) {
+  const flags = flagsOf(fixture);
+  const bank = core.readBank(flags) ?? core.readBank(0);
+  if (bank.kind === 'switches') {
+    const on = core.switchesOn(fixture.address, flags);
+    return on && { bank, on };
+  }
+  const shown = core.shown(fixture.address, flags);
+  return shown && { bank, shown };
+}
 // Where it hangs, in the rig's words.
 const placeOf = (fixture) => positionOf(fixture, t());
 const lastChannel = (fixture) => fixture.address + Math.max(fixture.channels, 1) - 1;
@@ -280,7 +297,7 @@ function ProblemText({ kind, fixture, other }) {
   switch (kind) {
     case 1: return say(label(fixture), label(other), f.universe);
     case 2: return say(label(fixture), lastChannel(f));
-    case 3: return say(label(fixture), f.address);
+    case 3: return say(label(fixture), f.address, core.readBank(flagsOf(f))?.kind);
     case 6: return say(label(fixture), f.address, core.readBank(flagsOf(f)).step);
     case 4: return say(label(fixture), label(other));
     default: return say(label(fixture));
@@ -319,7 +336,7 @@ function RenderJob() {
   problemCount.textContent = texts.problemCount(problems.length);
   RenderFolds();
   for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.lang === document.documentElement.lang));
-  walkButton.disabled = findButton.disabled = printButton.disabled = order.length === 0;
+  walkButton.disabled = findButton.disabled = printButton.disabled = labelsButton.disabled = order.length === 0;
   csvButton.disabled = shareButton.disabled = ticksButton.disabled = !rig;
   nameInput.value = rig?.name ?? '';
 }
@@ -719,7 +736,7 @@ function LinkedLog(linked) {
 
 // The rig as the sheet prints it.
 const sheetRig = () => ({
-  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), switchesOf, positionOf: placeOf, texts: t(),
+  name: rig.name, fixtures: rig.fixtures, order, set: ticks.size, isSet: (i) => ticks.has(i), settingOf, positionOf: placeOf, texts: t(),
   bankOf: (fixture) => core.readBank(flagsOf(fixture)),
   problems: problems.map(ProblemText), notPatched: [...unpatchedList.children].map((item) => item.textContent),
 });
@@ -743,7 +760,7 @@ async function PrintSheet() {
 // Printed from the browser's menu: the sheet as it can be made at once,
 // without the QR code where the link is not made yet.
 addEventListener('beforeprint', () => {
-  if (!view.hidden && order.length && !document.getElementById('Sheet')) sheet.buildSheet(sheetRig(), null, qrSvg);
+  if (!view.hidden && order.length && !document.getElementById('Sheet') && !document.getElementById('Labels')) sheet.buildSheet(sheetRig(), null, qrSvg);
 });
 document.addEventListener('keydown', (event) => {
   if (view.hidden || !(event.ctrlKey || event.metaKey) || event.shiftKey || event.altKey || event.key.toLowerCase() !== 'p') return;
@@ -751,12 +768,21 @@ document.addEventListener('keydown', (event) => {
   if (order.length) Dispatch(PrintSheet)();
 });
 
+// Labels for the fixtures, all, those not set or those the list's search
+// finds, on a sheet of labels (handon/labels.js, loaded on use).
+async function PrintLabels() {
+  const { printLabels } = await import('../handon/labels.js');
+  await printLabels({
+    fixtures: rig.fixtures, order, isSet: (i) => ticks.has(i), searched: rows.searched(), settingOf, positionOf: placeOf, texts: t(),
+  });
+}
+
 // Every fixture as listed, those not patched last, for a spreadsheet.
 async function DownloadCsv() {
   const unpatched = rig.fixtures.flatMap((fixture, i) => (fixture.address ? [] : [i]));
   const rows = [...order, ...unpatched].map((i) => {
     const fixture = rig.fixtures[i];
-    return { fixture, bank: core.bankText(flagsOf(fixture)), on: fixture.address ? switchesOf(fixture) : null, set: ticks.has(i) };
+    return { fixture, bank: core.bankText(flagsOf(fixture)), setting: fixture.address ? settingOf(fixture) : null, set: ticks.has(i) };
   });
   const base = rig.name.replace(/\.[a-z]{2,4}$/i, '').replace(/[\\/:*?"<>|\x00-\x1f]/g, '_') || 'rig';
   download(`${base}.csv`, rigCsv(rows), 'text/csv;charset=utf-8');
@@ -870,6 +896,7 @@ problemCount.addEventListener('click', () => {
   problemRegion.scrollIntoView({ block: 'start' });
 });
 printButton.addEventListener('click', Dispatch(PrintSheet));
+labelsButton.addEventListener('click', Dispatch(PrintLabels));
 csvButton.addEventListener('click', Dispatch(DownloadCsv));
 shareButton.addEventListener('click', Dispatch(ShareLink));
 ticksButton.addEventListener('click', Dispatch(ShareTicks));

@@ -1,14 +1,16 @@
 // The walk: one fixture at a time, large, for the phone held at the
-// fixture: its switches drawn as the calculator's grid, a tick, the next
+// fixture: its switches drawn as the calculator's grid (its dials or its
+// display as the fixture shows them), a tick, the next
 // and previous (or a swipe), a jump by ID, only those not set if wanted;
 // the screen kept on while it shows.
 //   makeWalk(rig) -> { view, openAt(i), openFirstUnset(), close(), render(), tickShown(i, set), count(text) }
 // rig: what the view knows of the rig: fixtures(), order(), ticks(), core,
-// flagsOf, switchesOf, label, positionOf, typeShown, problemText, texts(),
+// flagsOf, settingOf, label, positionOf, typeShown, problemText, texts(),
 // tick(i, set) (kept on the device), announce(text), showList(shown),
 // viewShown(), closed() (the focus back where the walk was opened).
 import { Dispatch } from '../calculator/forms.js';
 import { labelled, make } from './dom.js';
+import { drawShown } from './setting.js';
 
 const SWITCH_COUNT = 10;
 
@@ -28,6 +30,7 @@ export function makeWalk(rig) {
   const place = make('p', { id: 'WalkPlace' });
   const bankLine = make('p', { id: 'WalkBank' });
   const grid = make('table', { className: 'switches' });
+  const shownBox = make('div', { id: 'WalkShown' });
   const tick = make('input', { type: 'checkbox', id: 'WalkSet' });
   const previous = make('button', { type: 'button', id: 'WalkPrevious', dataset: { text: 'previous' } });
   const next = make('button', { type: 'button', id: 'WalkNext', dataset: { text: 'next' } });
@@ -36,7 +39,7 @@ export function makeWalk(rig) {
   const back = make('button', { type: 'button', id: 'WalkClose', dataset: { text: 'backToList' } });
   const view = make('section', { id: 'Walk', hidden: true },
     make('h2', { id: 'WalkTitle', dataset: { text: 'walk' } }), count,
-    make('div', { className: 'card' }, index, fixtureLine, type, place, moved, bankLine, grid,
+    make('div', { className: 'card' }, index, fixtureLine, type, place, moved, bankLine, grid, shownBox,
       make('label', { className: 'tick' }, tick, make('span', { dataset: { text: 'set' } }))),
     make('div', { className: 'steps' }, previous, next), status,
     labelled('jump', jump),
@@ -57,8 +60,10 @@ export function makeWalk(rig) {
     at = Math.min(at, order.length - 1);
     const i = order[at];
     const fixture = rig.fixtures()[i];
-    const bank = rig.core.readBank(rig.flagsOf(fixture));
-    const on = rig.switchesOf(fixture);
+    const setting = rig.settingOf(fixture);
+    const bank = setting?.bank ?? rig.core.readBank(rig.flagsOf(fixture)) ?? rig.core.readBank(0);
+    const on = setting?.on ?? null;
+    const fault = setting ? null : rig.problemText({ kind: rig.core.bankFault(fixture.address, rig.flagsOf(fixture)), fixture: i });
     index.textContent = texts.walkIndex(at + 1, order.length);
     fixtureLine.textContent = rig.label(i);
     type.textContent = rig.typeShown(fixture) ? `${texts.type}: ${fixture.type}` : '';
@@ -75,17 +80,28 @@ export function makeWalk(rig) {
       const shown = fn ? texts.function : row === 'on' ? (isOn ? 'ON' : '') : (on && !isOn ? 'OFF' : '');
       return make('td', { className: fn ? 'fn' : '' }, shown);
     }));
-    const rows = [state('on'), state('off')];
-    if (bank.onDown) rows.reverse();
-    grid.replaceChildren(
-      make('thead', {}, make('tr', {}, ...Array.from({ length: SWITCH_COUNT }, (_, col) => make('th', { scope: 'col' }, `S${col + 1}`)))),
-      make('tbody', {}, ...rows));
+    grid.hidden = bank.kind !== 'switches';
+    shownBox.hidden = !grid.hidden;
+    if (bank.kind === 'switches') {
+      const rows = [state('on'), state('off')];
+      if (bank.onDown) rows.reverse();
+      grid.replaceChildren(
+        make('thead', {}, make('tr', {}, ...Array.from({ length: SWITCH_COUNT }, (_, col) => make('th', { scope: 'col' }, `S${col + 1}`)))),
+        make('tbody', {}, ...rows));
+    } else if (setting) {
+      // Drawn large, named as it is said: the text beneath it for the eye.
+      const drawing = drawShown(setting);
+      drawing.setAttribute('role', 'img');
+      drawing.setAttribute('aria-label', texts.shownSaid(setting, true));
+      const text = make('p', {}, texts.shownSaid(setting));
+      text.setAttribute('aria-hidden', 'true');
+      shownBox.replaceChildren(drawing, text);
+    } else shownBox.replaceChildren(make('p', {}, fault));
     tick.checked = rig.ticks().has(i);
-    tick.disabled = on === null;
+    tick.disabled = setting === null;
     if (announce) {
       status.textContent = '';
-      const said = on ? texts.switchesSaid(on, bank)
-        : rig.problemText({ kind: rig.core.bankFault(fixture.address, rig.flagsOf(fixture)), fixture: i });
+      const said = on ? texts.switchesSaid(on, bank) : setting ? texts.shownSaid(setting, true) : fault;
       rig.announce([texts.fixtureOf(at + 1, order.length, rig.label(i), fixture.universe, fixture.address, said),
         texts.walkBank(bank, true), moved.textContent].filter(Boolean).join('. '));
     }
