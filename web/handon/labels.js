@@ -108,7 +108,7 @@ export function printLabels(rig) {
   const skip = make('input', { id: 'LabelsSkip', type: 'number', inputMode: 'numeric', value: 0, min: 0, max: perSheet(sheet.value) - 1, required: true });
   const count = make('p', { id: 'LabelsCount', role: 'status' });
   const printButton = make('button', { value: 'print', id: 'LabelsPrint', autofocus: true }, texts.printLabels);
-  const box = make('dialog', { id: 'LabelsBox', className: 'ask' }, make('form', { method: 'dialog' },
+  const box = make('dialog', { id: 'LabelsBox' }, make('form', { method: 'dialog' },
     make('h2', { id: 'LabelsTitle' }, texts.printLabels),
     make('fieldset', {}, make('legend', {}, texts.labelsFor), ...which),
     make('label', {}, texts.labelSheet, sheet), make('label', {}, texts.labelsSkip, skip),
