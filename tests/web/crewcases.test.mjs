@@ -66,9 +66,15 @@ const CASES = [
     name: 'a bank changed after a tick takes the ticks off its fixtures and says so; the other phone takes the bank with the ticks',
     phones: 2,
     steps: [['read', 0, spots()], ['read', 1, spots()], ['tick', 0, '1'], ['tick', 0, '2'], ['bank', 0, 'Spot', { reversed: true }],
-      ['says', 0, 'The switch bank of Spot changes the switches of 2 fixtures: they are no longer set.'], ['set', [[], []]],
-      ['tick', 0, '1'], ['send', 0, 1], ['says', 1, /Spot has another phone's switch bank now/], ['set', [['1'], ['1']]],
+      ['says', 0, 'The address setting of Spot changes how 2 fixtures are set: they are no longer set.'], ['set', [[], []]],
+      ['tick', 0, '1'], ['send', 0, 1], ['says', 1, /Spot has another phone's address setting now/], ['set', [['1'], ['1']]],
       ['switches', [0, 1], '1']],
+  },
+  {
+    name: 'rotary dials set for a type on one phone are the crew\'s: a tick made on its switches no longer stands on the other',
+    phones: 2,
+    steps: [['read', 0, spots()], ['read', 1, spots()], ['tick', 1, '2'], ['setting', 0, 'Spot', '3 dials (0–9)'], ['tick', 0, '1'],
+      ['send', 0, 1], ['says', 1, /Spot has another phone's address setting now/], ['set', [['1'], ['1']]], ['switches', [0, 1], '2']],
   },
   {
     name: 'a channel count given by hand stands through an update, on this phone and the crew\'s',
@@ -85,8 +91,8 @@ const CASES = [
       ['says', 0, 'Updated: 2 unchanged, 0 moved, 0 removed, 0 added.'], ['set', [['1', '2']]],
       ['read', 0, csv([[1, 'Mac 1', 'Mac A', 1, 1, 16], [2, 'Mac 2', 'Mac B', 1, 17, 16]]), 'update'],
       ['says', 0, 'Updated: 0 unchanged, 2 moved, 0 removed, 0 added. The switch bank of Mac 250 Mode 2 could not be carried to Mac A: '
-        + 'Mac A has the plain bank; set it under Switch banks. The switch bank of Mac 250 Mode 2 could not be carried to Mac B: '
-        + 'Mac B has the plain bank; set it under Switch banks.'], ['set', [[]]]],
+        + 'Mac A has the plain bank; set it under Address settings. The switch bank of Mac 250 Mode 2 could not be carried to Mac B: '
+        + 'Mac B has the plain bank; set it under Address settings.'], ['set', [[]]]],
   },
   {
     name: 'ticks from a phone whose clock is hours off: the clock is named, and the changes it may have put the wrong way round',
@@ -164,6 +170,16 @@ for (const engine of ENGINES) {
           else if (what === 'send') await open(phones[args[1]], await sharedLink(phone.page, '#RigShareTicks'));
           else if (what === 'link') await open(phones[args[1]], await sharedLink(phone.page, '#RigShare'), args[2]);
           else if (what === 'bank') await setBank(phone.page, args[1], args[2]);
+          else if (what === 'setting') {
+            // A setting chosen by its name in the type's list of settings.
+            await phone.page.evaluate((type, label) => {
+              const select = [...document.querySelectorAll('#BankList fieldset')].find((set) => set.querySelector('legend').textContent === type).querySelector('select');
+              select.value = [...select.options].find((option) => option.textContent === label).value;
+              select.dispatchEvent(new Event('change'));
+            }, args[1], args[2]);
+            await phone.page.waitFor((type, label) => [...document.querySelectorAll('#BankList fieldset')]
+              .find((set) => set.querySelector('legend').textContent === type).querySelector('select').selectedOptions[0]?.textContent === label, args[1], args[2]);
+          }
           else if (what === 'skewed') {
             const id = await phone.page.evaluate(() => new Promise((resolve, reject) => {
               const request = indexedDB.open('dipswitch-rig');

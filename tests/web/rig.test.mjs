@@ -386,9 +386,9 @@ for (const engine of ENGINES) {
 
     test('every text follows the language buttons', async () => {
       const LANGUAGES = [
-        ['#Button3', 'Rig', 'Rechner', ['ID', 'Name', 'Universum', 'Adresse', 'Kanäle', 'Schalter ON', 'Gesetzt', 'Position'], 'Probleme'],
-        ['#Button4', 'Parc', 'Calculateur', ['ID', 'Nom', 'Univers', 'Adresse', 'Canaux', 'Interrupteurs ON', 'Réglé', 'Position'], 'Problèmes'],
-        ['#Button2', 'Rig', 'Calculator', ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Switches ON', 'Set', 'Position'], 'Problems'],
+        ['#Button3', 'Rig', 'Rechner', ['ID', 'Name', 'Universum', 'Adresse', 'Kanäle', 'Einstellung', 'Gesetzt', 'Position'], 'Probleme'],
+        ['#Button4', 'Parc', 'Calculateur', ['ID', 'Nom', 'Univers', 'Adresse', 'Canaux', 'Réglage', 'Réglé', 'Position'], 'Problèmes'],
+        ['#Button2', 'Rig', 'Calculator', ['ID', 'Name', 'Universe', 'Address', 'Channels', 'Setting', 'Set', 'Position'], 'Problems'],
       ];
       for (const [button, rig, calculator, headers, problems] of LANGUAGES) {
         await page.tap('#RigBack');

@@ -13,10 +13,9 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync } from 'node:zlib';
 import { ENGINES, openPage } from './engines.mjs';
-import { openSite } from './site.mjs';
 import {
-  announced, catchDownloads, chooseOrder, openFile, openRig, paste, readProblems, readRig, rigShown, setBank, settled, sharedLink,
-  takeDownload, takeMessage, tapTool,
+  announced, catchDownloads, chooseOrder, openFile, openRigSite, paste, readProblems, readRig, rigShown, setBank, settled, sharedLink,
+  RIG_SIZES, takeDownload, takeMessage, tapTool,
 } from './rigpage.mjs';
 import { gdtf, mvr } from './patchfiles.mjs';
 
@@ -40,15 +39,13 @@ const walkTo = async (page, button, fixture) => {
 };
 
 for (const engine of ENGINES) {
-  for (const [width, height] of [[engine === 'webkit' ? 360 : 320, 740], [1280, 800]]) {
+  for (const [width, height] of RIG_SIZES(engine)) {
     describe(`${engine}, ${width} px`, () => {
       let site;
       let page;
       before(async () => {
-        site = await openSite(engine, { width, height });
+        site = await openRigSite(engine, width, height);
         ({ page } = site);
-        await page.tap('#Button2');
-        await openRig(page);
       });
       after(async () => site?.stop());
 

@@ -1,5 +1,7 @@
 // The rig's page as its tests drive it: opening the rig, patches pasted or
 // chosen as files, the message box, and the rig read back as shown.
+import { openSite } from './site.mjs';
+
 // The switches ON for an address on ten switches, as the rig lists them.
 export const switches = (value) => [...Array(10).keys()].filter((bit) => value & (1 << bit)).map((bit) => `S${bit + 1}`).join(' ');
 // A row of the rig as the table shows it.
@@ -15,6 +17,17 @@ export const rigShown = () => {
 };
 export const calculatorShown = () => !document.querySelector('main:not(#Rig)').hidden
   && (document.getElementById('Rig')?.hidden ?? true);
+
+// A phone (320 px; WebKitGTK's driver 360) and a laptop's width, as a day
+// with the rig is tested at: [width, height].
+export const RIG_SIZES = (engine) => [[engine === 'webkit' ? 360 : 320, 740], [1280, 800]];
+// The site in the engine at that size, in English, the rig open.
+export async function openRigSite(engine, width, height) {
+  const site = await openSite(engine, { width, height });
+  await site.page.tap('#Button2');
+  await openRig(site.page);
+  return site;
+}
 
 export async function openRig(page) {
   await page.tap('#RigButton');

@@ -56,21 +56,23 @@ if [ "$route" = rig ]; then
   step "the rig" "Rechner $push_button" key Return
   # Past the rig's three language buttons at its top and the file picker.
   step "Tab to the pasted rows" "Patch einfügen" key Tab Tab Tab Tab Tab
-  # Rows copied from a spreadsheet, pasted.
-  printf 'ID\tName\tAddress\tChannels\n1\tSpot\t1\t16\n2\tWash\t17\t8\n3\tPar\t25\t1\n' | xclip -selection clipboard
+  # Rows copied from a spreadsheet, pasted: a fixture on switches, one on
+  # rotary dials, one with a display.
+  printf 'ID\tName\tAddress\tChannels\tSetting\n1\tSpot\t1\t16\t\n2\tWash\t17\t8\tdials 3\n3\tPar\t25\t1\tdisplay A000\n' \
+    | xclip -selection clipboard
   step "paste three fixtures" "" key ctrl+v
   step "read them" "3 Geräte gelesen, 0 Probleme" key Tab Return
   step "Tab to the walk" "Am Gerät $push_button" key Tab Tab Tab # past Scan a code and Add fixtures
   step "at the first fixture" "Gerät 1 von 3: 1 Spot, Universum 1, Adresse 1: S1 ON, alle anderen OFF" key Return
   step "set it" "checked" key space
   step "Tab to the next" "Weiter $push_button" key Tab Tab
-  step "the second" "Gerät 2 von 3: 2 Wash, Universum 1, Adresse 17: S1 S5 ON, alle anderen OFF" key Return
-  step "the third" "Gerät 3 von 3: 3 Par, Universum 1, Adresse 25: S1 S4 S5 ON, alle anderen OFF" key Return
+  step "the second, on dials" "Gerät 2 von 3: 2 Wash, Universum 1, Adresse 17: Drehschalter 0, 1, 7" key Return
+  step "the third, with a display" "Gerät 3 von 3: 3 Par, Universum 1, Adresse 25: Display A025" key Return
   step "back to the first" "Gerät 1 von 3: 1 Spot" key shift+Tab Return Return
   step "its tick is kept" "check box checked" key shift+Tab
-  # A fixture already hung, found by the switches read off it.
+  # A fixture already hung, found by the setting read off it: its switches.
   step "back to the list" "Am Gerät $push_button" key Tab Tab Tab Tab Tab Return
-  step "Tab to finding by switches" "Nach Schaltern suchen $push_button" key Tab
+  step "Tab to finding by setting" "Nach Einstellung suchen $push_button" key Tab
   step "find by switches" "S1.*(not pressed|OFF)" key Return
   step "S1 ON finds the spot" "1 Spot Universum 1 . Adresse 1" key space
 elif [ "$route" = bare ]; then

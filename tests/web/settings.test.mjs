@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { ENGINES } from './engines.mjs';
 import { openSite } from './site.mjs';
 import { settingShownByModel, shownByModel } from './bankmodel.mjs';
-import { catchDownloads, openRig, paste, readProblems, takeDownload, tapTool } from './rigpage.mjs';
+import { RIG_SIZES, catchDownloads, openRig, openRigSite, paste, readProblems, takeDownload, tapTool } from './rigpage.mjs';
 
 // [ID, name, type, universe, address, setting as the CSV writes it]
 const MIXED = [
@@ -40,15 +40,13 @@ const spoken = ([, , , , address, setting]) => {
 };
 
 for (const engine of ENGINES) {
-  for (const [width, height] of [[engine === 'webkit' ? 360 : 320, 740], [1280, 800]]) {
+  for (const [width, height] of RIG_SIZES(engine)) {
     describe(`${engine}, ${width} px`, () => {
       let site;
       let page;
       before(async () => {
-        site = await openSite(engine, { width, height });
+        site = await openRigSite(engine, width, height);
         ({ page } = site);
-        await page.tap('#Button2');
-        await openRig(page);
         await paste(page, MIXED_CSV);
       });
       after(async () => site?.stop());
@@ -195,8 +193,14 @@ for (const engine of ENGINES) {
         }, type, label);
         const parShown = () => page.evaluate(() => document.querySelector('#RigTable tbody tr[data-fixture="1"] td.drawn .unseen')?.textContent);
         assert.equal(await page.evaluate(() => document.querySelector('#Banks summary').textContent), 'Address settings');
+        // A fixture set on its switches is no longer set once its type shows its address otherwise.
+        await page.tap('#RigTable tbody tr[data-fixture="1"] input[type=checkbox]');
+        await page.waitFor(() => document.getElementById('RigProgress').textContent.startsWith('1 of'));
         await choose('Par', 'Display A001');
         await page.waitFor(() => document.querySelector('#RigTable tbody tr[data-fixture="1"] td.drawn .unseen')?.textContent === 'A003');
+        await page.waitFor(() => document.getElementById('RigProgress').textContent.startsWith('0 of'));
+        assert.equal(await page.evaluate(() => document.getElementById('RigUpdate').textContent),
+          'The address setting of Par changes how 1 fixture is set: it is no longer set.');
         assert.equal(await page.evaluate(() => [...document.querySelectorAll('#BankList fieldset')]
           .find((field) => field.querySelector('legend').textContent === 'Par').querySelector('.own').hidden), true, 'no switch settings for a display');
         await choose('Par', '3 dials (0–9), address − 1');

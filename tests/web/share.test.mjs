@@ -41,7 +41,7 @@ const DRAWN = [
 ];
 // The CSV saved, as Python's csv module reads it.
 const CSV_OUT = [
-  ['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Switch bank', 'Switches ON', 'Set'],
+  ['ID', 'Name', 'Type', 'Universe', 'Address', 'Channels', 'Position', 'Unit Number', 'X', 'Setting', 'Set to', 'Set'],
   ['1', 'Spot 1', 'Spot', '1', '1', '16', '', '', '', 'S1-S10', 'S1', ''],
   ['2', 'Spot "Nord", 2', 'Spot', '1', '300', '16', '', '', '', 'S1-S10', 'S3 S4 S6 S9', 'yes'],
   ['3', 'Wash 1', 'Wash', '1', '511', '8', '', '', '', 'S1-S9 ON down', 'S1 S2 S3 S4 S5 S6 S7 S8 S9', ''],
@@ -56,9 +56,9 @@ const LARGE_CSV = `ID,Name,Universe,Address,Channels\n${Array.from({ length: 200
 
 // English last: the tests after it read the sheet in English.
 const LANGUAGES = [
-  { button: '#Button3', page: 'Seite 1 von 1', problems: 'Probleme', header: 'Schalterbank', bank: '9 + F · ON unten' },
-  { button: '#Button4', page: 'Page 1 sur 1', problems: 'Problèmes', header: 'Bloc', bank: '9 + F · ON en bas' },
-  { button: '#Button2', page: 'Page 1 of 1', problems: 'Problems', header: 'Switch bank', bank: '9 + F · ON down' },
+  { button: '#Button3', page: 'Seite 1 von 1', problems: 'Probleme', header: 'Einstellung', bank: '9 + F · ON unten' },
+  { button: '#Button4', page: 'Page 1 sur 1', problems: 'Problèmes', header: 'Réglage', bank: '9 + F · ON en bas' },
+  { button: '#Button2', page: 'Page 1 of 1', problems: 'Problems', header: 'Setting', bank: '9 + F · ON down' },
 ];
 const SCREENSHOTS = process.env.DIPSWITCH_WEB_SCREENSHOTS;
 const keep = (file, name) => SCREENSHOTS && copyFile(file, join(SCREENSHOTS, name));
@@ -277,7 +277,7 @@ describe('a link read without a page', () => {
       ['another layout', packed([2, 'x', ['T'], [0], rows, []])],
       ['a fixture past 512', packed([1, 'x', ['T'], [0], [['1', 'Spot', 0, 1, 513, 1]], []])],
       ['a type that is not listed', packed([1, 'x', ['T'], [0], [['1', 'Spot', 1, 1, 1, 1]], []])],
-      ['a switch bank number past any bank', packed([1, 'x', ['T'], [2 ** 22], rows, []])],
+      ['a setting number past any setting', packed([1, 'x', ['T'], [2 ** 24], rows, []])],
       ['a tick of no fixture', packed([1, 'x', ['T'], [0], rows, [1]])],
       ['a tick of a fixture not patched', packed([1, 'x', ['T'], [0], [['1', 'Spot', 0, 0, 0, 1]], [0]])],
       ['no fixtures', packed([1, 'x', [], [], [], []])],

@@ -307,7 +307,11 @@ function ProblemText({ kind, fixture, other }) {
 // The texts of the current language, then everything that shows the rig.
 function Render() {
   const texts = t();
-  for (const element of view.querySelectorAll('[data-text]')) element.textContent = texts[element.dataset.text];
+  // Only the texts that change: each change is an event for a screen reader,
+  // and Orca drops what a live region says when too many come at once.
+  for (const element of view.querySelectorAll('[data-text]')) {
+    if (element.textContent !== texts[element.dataset.text]) element.textContent = texts[element.dataset.text];
+  }
   RenderJob();
   RenderSummary();
   problemList.replaceChildren(...(rig && problems.length ? problems.map((problem) => make('li', {},
@@ -982,7 +986,12 @@ export async function ShowRig(shown) {
   going.classList.add('unseen');
   appearing.classList.remove('unseen');
   appearing.hidden = false;
-  for (let frame = 0; frame < 2; ++frame) await new Promise(requestAnimationFrame);
+  // Firefox tells a screen reader of the view shown and of the one going
+  // out of sight (whose accessible it makes anew) in refresh ticks of its
+  // own, which can come after the page's next two frames: a focus that
+  // reaches Orca before it has heard of both is not said. Four frames
+  // leave those ticks room.
+  for (let frame = 0; frame < 4; ++frame) await new Promise(requestAnimationFrame);
   if (turn !== showing) return;
   (focus ?? document.getElementById('Edit2')).focus();
   if (shown) scrollTo(0, 0);
