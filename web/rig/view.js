@@ -758,6 +758,7 @@ async function PrintSheet() {
     const texts = sequenceTexts();
     qr = { codes: await Promise.all(codes.map(qrModules)), title: texts.codesTitle(codes.length), captionOf: (n) => texts.codeOf(n + 1, codes.length) };
   }
+  document.getElementById('Labels')?.remove(); // labels a browser never said were printed
   sheet.buildSheet(sheetRig(), qr, qrSvg);
   print();
 }
@@ -983,26 +984,27 @@ export async function ShowRig(shown) {
   if (handed) history.replaceState(null, '', '#rig');
   const calculator = document.querySelector('main:not(#Rig)');
   const [appearing, going, focus] = shown ? [view, calculator, calculatorButton] : [calculator, view, null];
+  const frames = async (count) => {
+    for (let frame = 0; frame < count; ++frame) await new Promise(requestAnimationFrame);
+  };
   going.classList.add('unseen');
   appearing.classList.remove('unseen');
   appearing.hidden = false;
-  // Firefox tells a screen reader of the view shown and of the one going
-  // out of sight (whose accessible it makes anew) in refresh ticks of its
-  // own, which can come after the page's next two frames: a focus that
-  // reaches Orca before it has heard of both is not said. Four frames
-  // leave those ticks room.
-  for (let frame = 0; frame < 4; ++frame) await new Promise(requestAnimationFrame);
+  await frames(2);
   if (turn !== showing) return;
   (focus ?? document.getElementById('Edit2')).focus();
   if (shown) scrollTo(0, 0);
   if (handed) Dispatch(OpenHanded)(handed);
-  setTimeout(() => {
-    if (turn !== showing) return;
-    going.hidden = true;
-    going.classList.remove('unseen');
-    if (!shown) {
-      walk.close();
-      document.getElementById('Sheet')?.remove();
-    }
-  });
+  // The going view leaves the screen reader's tree a few frames after the
+  // focus moved: hidden at once, Firefox may tell of both together, the
+  // view gone first, and Orca, its place in a view that is gone, says
+  // nothing of the focus.
+  await frames(4);
+  if (turn !== showing) return;
+  going.hidden = true;
+  going.classList.remove('unseen');
+  if (!shown) {
+    walk.close();
+    document.getElementById('Sheet')?.remove();
+  }
 }
