@@ -102,15 +102,18 @@ const pagesOf = (pdf) => run('pdftotext', ['-layout', pdf, '-']).split('\f').fil
 
 // The switch drawings on page 1, read off the picture: for each fixture ID,
 // which switches have their upper and which their lower half filled. The
-// drawing lies in the Switches column (its head's left edge, 42 mm wide),
+// drawing lies in the Set to column (its head's left edge, 42 mm wide),
 // vertically centred on its row (the ID's text), ten slots of 4 mm, each
 // with two halves of 2.4 mm, as the sheet's style draws them.
 function readDrawings(pdf, ids, folder) {
   const words = [...run('pdftotext', ['-bbox', '-f', '1', '-l', '1', pdf, '-'])
     .matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
     .map(([, x0, y0, x1, y1, text]) => ({ x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1), text }));
-  const head = words.find((word) => word.text === 'Switches');
-  const next = words.find((word) => word.text === 'Set' && Math.abs(word.y0 - head.y0) < 1);
+  // The column's head reads "Set to"; the next column's, "Set".
+  const to = words.find((word) => word.text === 'to');
+  const sameRow = (word) => Math.abs(word.y0 - to.y0) < 1;
+  const head = words.filter((word) => word.text === 'Set' && sameRow(word) && word.x1 <= to.x0).at(-1);
+  const next = words.find((word) => word.text === 'Set' && sameRow(word) && word.x0 > to.x1);
   const mm = (next.x0 - head.x0) / 42; // points per mm, whatever the engine's scale
   const dpi = 200;
   execFileSync('pdftoppm', ['-gray', '-r', String(dpi), '-f', '1', '-l', '1', '-singlefile', pdf, join(folder, 'page')]);
