@@ -13,7 +13,7 @@
 //   until the frame after it is painted. Each starts on a view that has
 //   settled: the rig shown whole (the calculator gone), the walk shown,
 //   so that no measure takes on the one before it; and a switch set in
-//   Find by switches until the fixtures found are shown;
+//   Find by setting until the fixtures found are shown;
 // - updating that rig of 10,240 by a revised patch (a fixture moved, one
 //   gone, one new) against reading the same patch in its place;
 // - merging a ticks link of a change a fixture, at 10 fixtures and at
@@ -184,7 +184,7 @@ try {
           return performance.now() - start;
         }, order));
       }
-      // Find by switches opened and shown, then a switch set.
+      // Find by setting opened and shown, then a switch set.
       await tab.evaluate(async () => {
         document.getElementById('FindOpen').click();
         while (document.getElementById('Find')?.hidden !== false) await new Promise(requestAnimationFrame);
