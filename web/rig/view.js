@@ -129,12 +129,12 @@ const parts = {
   core, current: () => rig, fixtures: () => rig?.fixtures ?? [], order: () => order, ticks: () => ticks, notes: () => notes,
   texts: () => t(), label: (i) => label(i), flagsOf: (fixture) => flagsOf(fixture), settingOf: (fixture) => settingOf(fixture),
   lastChannel: (fixture) => lastChannel(fixture), typeShown: (fixture) => typeShown(fixture), positionOf: (fixture) => placeOf(fixture),
-  problemText: (problem) => ProblemText(problem), tick: (i, set) => SetTick(i, set), movedFrom: (i) => MovedFrom(i),
+  problemText: (problem) => ProblemText(problem), tick: (i, set) => inTurn(() => SetTick(i, set)), movedFrom: (i) => MovedFrom(i),
   announce: (text) => { announcer.textContent = text; },
 };
 const rows = makeList({ ...parts, setOrder: (by) => rig && SaveRig({ ...rig, sortBy: by }) });
-const typeBanks = makeBanks({ ...parts, flagsOf: (type) => flagsOfType(type), setBank: (type, flags) => SetBank(type, flags),
-  setChannels: (type, count) => SetChannels(type, count) });
+const typeBanks = makeBanks({ ...parts, flagsOf: (type) => flagsOfType(type), setBank: (type, flags) => inTurn(() => SetBank(type, flags)),
+  setChannels: (type, count) => inTurn(() => SetChannels(type, count)) });
 const list = make('div', { id: 'RigList' }, patchTools, job, handOnTools, rows.view, removedRegion, problemRegion,
   typeBanks.view, make('h2', { dataset: { text: 'notPatched' } }), unpatchedList);
 const walk = makeWalk({ ...parts, showList: (shown) => { list.hidden = !shown; }, viewShown: () => !view.hidden,
@@ -361,6 +361,15 @@ function RenderSummary() {
   walk.count(progress.textContent);
   // A sheet made before shows the rig as it was.
   document.getElementById('Sheet')?.remove();
+}
+
+// The changes made here, one after another: a setting changed while a
+// tick is still being kept counts that tick, and is counted by it.
+let changing = Promise.resolve();
+function inTurn(change) {
+  const made = changing.then(change);
+  changing = made.catch(() => {});
+  return made;
 }
 
 // A switch bank set here is a change of the crew's, like a tick: every
