@@ -1,7 +1,8 @@
 // Each fixture type's address setting, kept on the device for the next
 // rig: a switch bank (a preset, or which switches carry the address, their
-// order, what they count and where ON is), rotary dials or a display. And each type's channel count, to be given where
-// the patch does not give it, and corrected wherever it is wrong.
+// order, what they count and where ON is), rotary dials or a display. And
+// each type's channel count, to be given where the patch does not give it,
+// and corrected wherever it is wrong.
 //   makeBanks(rig) -> { view, render() }
 // rig: what the view knows of the rig: fixtures(), flagsOf(type), core,
 // texts(), setBank(type, flags) (any setting's), setChannels(type, count).
