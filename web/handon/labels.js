@@ -10,14 +10,10 @@
 //   texts (the rig's own) }
 import { drawSwitches } from './sheet.js';
 import { drawShown } from '../rig/setting.js';
-import { make } from '../rig/dom.js';
+import { loadStyle, make } from '../rig/dom.js';
+import { place } from '../rig/texts.js';
 
-await new Promise((resolve, reject) => {
-  const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('labels.css', import.meta.url) });
-  style.onload = resolve;
-  style.onerror = () => reject(new Error('labels.css'));
-  document.head.append(style);
-});
+await loadStyle(new URL('labels.css', import.meta.url));
 
 // The box's texts, in the page's three languages: loaded with it.
 const TEXTS = {
@@ -84,7 +80,7 @@ function buildLabels(rig, indexes, kind, skip) {
     const setting = rig.settingOf(fixture);
     const drawing = !setting ? make('span', { className: 'cannot' }, rig.texts.note[3])
       : setting.on ? drawSwitches(setting.on, setting.bank) : drawShown(setting);
-    const where = [`${fixture.universe}.${String(fixture.address).padStart(3, '0')}`, rig.positionOf(fixture)].filter(Boolean).join(' · ');
+    const where = [place(fixture), rig.positionOf(fixture)].filter(Boolean).join(' · ');
     const column = cell % sheet.columns;
     const row = Math.floor(cell / sheet.columns);
     pages.at(-1).append(make('div', {

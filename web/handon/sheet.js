@@ -6,13 +6,9 @@
 // every page knows their number and no fixture is cut in two.
 import { HAND_ON_TEXTS } from './texts.js';
 import { drawShown } from '../rig/setting.js';
+import { loadStyle } from '../rig/dom.js';
 
-await new Promise((resolve, reject) => {
-  const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('sheet.css', import.meta.url) });
-  style.onload = resolve;
-  style.onerror = () => reject(new Error('sheet.css'));
-  document.head.append(style);
-});
+await loadStyle(new URL('sheet.css', import.meta.url));
 
 // Heights in mm, as sheet.css sets them. A page holds what fits in the
 // height of a Letter page (279.4 mm) less its margins and 1.5 mm to spare,

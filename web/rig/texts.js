@@ -46,7 +46,7 @@ const presetOf = ({ dials, hexDials, lessOne, display }) => (bank) => (bank.kind
 const listed = (lines) => `${lines.slice(0, 5).join(', ')}${lines.length > 5 ? ' …' : ''}`;
 
 // A place in the patch as consoles write it: universe.address, 1.017.
-const place = ({ universe, address }) => `${universe}.${String(address).padStart(3, '0')}`;
+export const place = ({ universe, address }) => `${universe}.${String(address).padStart(3, '0')}`;
 
 // The switches as the walk says them, bank by bank: those ON, the rest of
 // the bank's run OFF, and its function switches named as such, never OFF.

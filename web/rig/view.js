@@ -9,7 +9,7 @@ import { LoadRigRules } from './rules.js';
 import { PatchError, readPatchFile, readPatchText } from '../readers/patch.js';
 import { openRigStore } from './store.js';
 import { TEXTS } from './texts.js';
-import { make, labelled, numberInput } from './dom.js';
+import { loadStyle, make, labelled, numberInput } from './dom.js';
 import { byAddress, byPosition, positionOf } from './order.js';
 // Loaded with the rig: every tick is kept with when it was made.
 import * as merging from './merge.js';
@@ -29,12 +29,7 @@ const [core, store] = await Promise.all([
   LoadRigRules(fetch(new URL('rules.wasm', import.meta.url))),
   // An earlier page holding the store keeps it from opening: what to close is said.
   openRigStore(() => ShowMessage(TEXTS[document.documentElement.lang]?.error.olderPage ?? TEXTS.en.error.olderPage)),
-  new Promise((resolve, reject) => {
-    const style = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: new URL('view.css', import.meta.url) });
-    style.onload = resolve;
-    style.onerror = () => reject(new Error('view.css'));
-    document.head.append(style);
-  }),
+  loadStyle(new URL('view.css', import.meta.url)),
 ]);
 
 // { serial, id, also: [IDs it had before joining its crew], name, sortBy,
@@ -231,7 +226,10 @@ function sameSetting([universe, address, flags], fixture, flagsNow = flagsOf(fix
   if (flags === flagsNow) return true;
   const [was, now] = [core.readBank(flags), core.readBank(flagsNow)];
   if (!was || !now || was.kind !== now.kind) return false;
-  if (was.kind !== 'switches') return core.shown(address, flags) !== null && core.shown(address, flags) === core.shown(address, flagsNow);
+  if (was.kind !== 'switches') {
+    const shown = core.shown(address, flags);
+    return shown !== null && shown === core.shown(address, flagsNow);
+  }
   return was.first === now.first && was.last === now.last && was.onDown === now.onDown
     && String(core.switchesOn(address, flags)) === String(core.switchesOn(address, flagsNow));
 }
